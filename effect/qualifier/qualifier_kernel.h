@@ -1,0 +1,20 @@
+// The per-pixel mask kernels: 64 specialisations of one procedure, chosen once per frame.
+#pragma once
+
+#include "qualifier/qualifier_settings.h"
+
+#include <array>
+
+// Mask of one pixel, 0..1, from copies of its Y, U and V.
+using QualifierKernel = float (*)(const float* y, const float* u, const float* v,
+                                  const QualifierSettings* settings);
+
+// Entry i is the variant whose six bits say: 1 invert the mask, 2 edge thinning, 4 invert each
+// channel, 8 no hue, 16 no saturation, 32 no luma.
+extern const std::array<QualifierKernel, 64> QualifierKernelTable;
+
+// The variant index for these settings.
+int SelectQualifierKernelIndex(const QualifierSettings* settings);
+
+// The kernel for these settings; every input yields one of the 64.
+QualifierKernel SelectQualifierKernel(const QualifierSettings* settings);
