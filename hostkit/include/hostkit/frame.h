@@ -58,7 +58,8 @@ class Frame {
   VXFrame* record() { return &record_; }
   const VXFrame* record() const { return &record_; }
 
-  // The Frame behind a record made by this class, or null for a record that is not.
+  // The Frame behind a record made by this class or a copy of one (its hostRef); the caller
+  // makes sure the record is one of its own.
   static const Frame* FromRecord(const VXFrame* record);
 
  private:

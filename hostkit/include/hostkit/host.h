@@ -20,6 +20,10 @@
 
 namespace hostkit {
 
+// What a callback answers when the plug-in hands it something it cannot use (a null pointer, an
+// unknown handle or frame, an index it does not support).
+inline constexpr VXErr kHostCallbackRefused = -1;
+
 struct HostOptions {
   // Localisation: a string-table key (the text between the last "/" before the first "=" and
   // that "=", e.g. "kStrShowSplitView") mapped to the text to show instead of the default.
