@@ -305,12 +305,13 @@ FakeHost::~FakeHost() {
 FakeHost* FakeHost::Current() { return tCurrentHost; }
 
 VXErr FakeHost::Run(int32_t command, VXParam** params, VXFrame* output, void* extra) {
-  FakeHost* previous = tCurrentHost;
-  tCurrentHost = this;
-  const VXErr result = entry_(command, &in, &out, params, output, extra);
-  tCurrentHost = previous;
-  return result;
+  FakeHostScope scope(*this);
+  return entry_(command, &in, &out, params, output, extra);
 }
+
+FakeHostScope::FakeHostScope(FakeHost& host) : previous(tCurrentHost) { tCurrentHost = &host; }
+
+FakeHostScope::~FakeHostScope() { tCurrentHost = previous; }
 
 FakeParamArray FakeHost::DefaultParams(const VXFrame* input) const {
   FakeParamArray array;

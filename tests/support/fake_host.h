@@ -143,5 +143,16 @@ class FakeHost {
   friend struct FakeHostCallbacks;
 };
 
+// Makes host the current host of this thread while it lives, for tests that call a handler or
+// suite function directly instead of through Run.
+struct FakeHostScope {
+  explicit FakeHostScope(FakeHost& host);
+  ~FakeHostScope();
+  FakeHostScope(const FakeHostScope&) = delete;
+  FakeHostScope& operator=(const FakeHostScope&) = delete;
+
+  FakeHost* previous;
+};
+
 // Bytes per pixel of a pixel-format code, 0 for an unknown one.
 int32_t FakeBytesPerPixel(uint32_t pixelFormat);
