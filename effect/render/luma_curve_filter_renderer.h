@@ -15,7 +15,7 @@ class LumaCurveFilterRenderer : public VXFilter::FilterRenderer {
   // Reports the first six codes of its list.
   int32_t GetPixelFormats(const PixelFormat** formats) const override;
   int32_t GetClassFlag() const override;
-  // Renders source width × height pixels of source into destination.
+  // Renders source into destination over the overlap of the two frames' sizes.
   virtual void Render(const FrameView& source, const FrameView& destination,
                       const RenderSettings* settings);
 

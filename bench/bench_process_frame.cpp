@@ -1,0 +1,193 @@
+// Times the frame pipeline on 1920 × 1080 frames in the working format and in "bgra", against a
+// frame-sized memcpy: ns per pixel and the ratio to the copy.
+#include "render/luma_curve_filter_renderer.h"
+#include "render/pixel_format.h"
+
+#include <vxfx/vxfx_pixel_service.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWidth = 1920;
+constexpr int32_t kHeight = 1080;
+constexpr double kPixels = double(kWidth) * kHeight;
+
+enum Setup { kDefaults, kCurveOnly, kFullQualifier, kFullQualifierSoften };
+
+struct Curve {
+  float x[16] = {};
+  float y[16] = {};
+};
+
+Curve IdentityCurve() {
+  Curve c;
+  c.x[1] = c.y[1] = 255.0f;
+  return c;
+}
+
+// A gentle S-curve through five points.
+Curve SCurve() {
+  Curve c;
+  const float x[5] = {0.0f, 64.0f, 128.0f, 192.0f, 255.0f};
+  const float y[5] = {0.0f, 52.0f, 128.0f, 204.0f, 255.0f};
+  for (int i = 0; i < 5; ++i) c.x[i] = x[i], c.y[i] = y[i];
+  return c;
+}
+
+QualifierSettings FullRange() {
+  QualifierSettings q{};
+  q.satEndThreshold = 1.0f;
+  q.lumaEndThreshold = 1.0f;
+  q.invertMode = 1;
+  q.hueFullRange = 1;
+  return q;
+}
+
+// Every channel limiting with soft edges, plus edge thinning.
+QualifierSettings LimitingQualifier() {
+  QualifierSettings q{};
+  q.hueStartSoftness = 0.05f;
+  q.hueStartThreshold = 0.9f;
+  q.hueEndSoftness = 0.05f;
+  q.hueEndThreshold = 0.1f;
+  q.satStartSoftness = 0.1f;
+  q.satStartThreshold = 0.15f;
+  q.satEndSoftness = 0.1f;
+  q.satEndThreshold = 0.8f;
+  q.lumaStartSoftness = 0.1f;
+  q.lumaStartThreshold = 0.2f;
+  q.lumaEndSoftness = 0.1f;
+  q.lumaEndThreshold = 0.85f;
+  q.edgeThinning = 20.0f;
+  q.invertMode = 1;
+  return q;
+}
+
+// A picture with hue across, saturation and luma down, so every mask path is taken.
+std::vector<float> WorkingPicture() {
+  std::vector<float> p(size_t(kWidth) * kHeight * 4);
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      float* px = &p[(size_t(y) * kWidth + x) * 4];
+      const float angle = 6.2831853f * float(x) / kWidth;
+      const float saturation = 0.5f * float(y % 270) / 270.0f;
+      px[0] = saturation * std::sin(angle);
+      px[1] = saturation * std::cos(angle);
+      px[2] = float(y) / (kHeight - 1);
+      px[3] = 1.0f;
+    }
+  }
+  return p;
+}
+
+// A frame-sized memcpy, ns per pixel, measured once per frame size.
+double MemcpyNsPerPixel(size_t bytesPerPixel) {
+  static std::map<size_t, double> measured;
+  if (auto it = measured.find(bytesPerPixel); it != measured.end()) return it->second;
+  const size_t bytes = size_t(kWidth) * kHeight * bytesPerPixel;
+  std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
+  std::memcpy(to.data(), from.data(), bytes);
+  constexpr int kRounds = 20;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRounds; ++i) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  const double ns =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  return measured[bytesPerPixel] = ns / (kRounds * kPixels);
+}
+
+void ReportPerPixel(benchmark::State& state, double totalNs, size_t bytesPerPixel) {
+  const double perPixel = totalNs / (double(state.iterations()) * kPixels);
+  state.counters["ns_per_pixel"] = perPixel;
+  state.counters["x_memcpy"] = perPixel / MemcpyNsPerPixel(bytesPerPixel);
+}
+
+void BM_ProcessFrame(benchmark::State& state, PixelFormat format, Setup setup) {
+  const size_t bytesPerPixel = format == kPixelFormatVUya ? 16 : 4;
+
+  const std::vector<float> working = WorkingPicture();
+  std::vector<unsigned char> source(size_t(kWidth) * kHeight * bytesPerPixel);
+  if (format == kPixelFormatVUya) {
+    std::memcpy(source.data(), working.data(), source.size());
+  } else {
+    PixelConvert(working.data(), 0, VX_SERVICE_FORMAT_WORKING, source.data(), 0,
+                 MapHostPixelFormat(format), kWidth, kHeight, 4);
+  }
+  std::vector<unsigned char> destination(source.size());
+
+  const Curve curve = setup == kDefaults ? IdentityCurve() : SCurve();
+  RenderSettings settings{};
+  settings.outputMode = kOutputModeComposite;
+  settings.curveX = curve.x;
+  settings.curveY = curve.y;
+  settings.pointCount = 16;
+  settings.qualifier = setup == kDefaults || setup == kCurveOnly ? FullRange() : LimitingQualifier();
+  if (setup == kFullQualifierSoften) {
+    settings.qualifier.soften = 10.0f;
+    settings.qualifier.softenSigmaX = 14.142136f;
+    settings.qualifier.softenSigmaY = 14.142136f;
+  }
+
+  LumaCurveFilterRenderer renderer;
+  const int32_t rowBytes = kWidth * int32_t(bytesPerPixel);
+  double totalNs = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    renderer.ProcessFrame(source.data(), rowBytes, format, destination.data(), rowBytes, format,
+                          kWidth, kHeight, &settings);
+    benchmark::DoNotOptimize(destination.data());
+    benchmark::ClobberMemory();
+    totalNs +=
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  }
+  ReportPerPixel(state, totalNs, bytesPerPixel);
+}
+
+BENCHMARK_CAPTURE(BM_ProcessFrame, VUya_defaults, kPixelFormatVUya, kDefaults)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessFrame, VUya_curve_only, kPixelFormatVUya, kCurveOnly)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessFrame, VUya_full_qualifier, kPixelFormatVUya, kFullQualifier)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessFrame, VUya_full_qualifier_soften_10, kPixelFormatVUya,
+                  kFullQualifierSoften)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessFrame, bgra_defaults, kPixelFormatbgra, kDefaults)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessFrame, bgra_curve_only, kPixelFormatbgra, kCurveOnly)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessFrame, bgra_full_qualifier, kPixelFormatbgra, kFullQualifier)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessFrame, bgra_full_qualifier_soften_10, kPixelFormatbgra,
+                  kFullQualifierSoften)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_FrameMemcpy(benchmark::State& state) {
+  const size_t bytesPerPixel = size_t(state.range(0));
+  const size_t bytes = size_t(kWidth) * kHeight * bytesPerPixel;
+  std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
+  double totalNs = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+    totalNs +=
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  }
+  ReportPerPixel(state, totalNs, bytesPerPixel);
+}
+BENCHMARK(BM_FrameMemcpy)->ArgName("bytes_per_pixel")->Arg(16)->Arg(4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
