@@ -82,7 +82,7 @@ const ParamInfo& ParamModel::Find(std::string_view rawKey, bool valuesOnly) cons
   std::string candidates;
   for (const ParamInfo* match : matches) {
     if (!candidates.empty()) candidates += ", ";
-    candidates += Quoted(match->path) + " (" + std::to_string(match->id) + ")";
+    candidates += Quoted(match->path) + " (id " + std::to_string(match->id) + ")";
   }
   throw std::invalid_argument("parameter " + Quoted(rawKey) + " is ambiguous; it matches " +
                               candidates);

@@ -110,7 +110,7 @@ VXErr CopyRect(void*, const VXFrame* src, VXFrame* dst, const VXRect* srcRect,
   const Frame* to = CallFrame(dst);
   // Only the call's output frame is the plug-in's to write.
   if (from == nullptr || to == nullptr || to != t_currentCall->output) return kHostCallbackRefused;
-  return CopyFrameRect(*from, *t_currentCall->output, *srcRect, *dstRect);
+  return CopyFrameRect(*from, *t_currentCall->output, *srcRect, *dstRect) ? 0 : kHostCallbackRefused;
 }
 
 VXHandle NewHandle(uint64_t size) {

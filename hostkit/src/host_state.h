@@ -92,8 +92,4 @@ class CurrentCallScope {
 // The context of the running call on this thread, or null outside any call.
 const CallContext* CurrentCall();
 
-// Copies src's rectangle srcRect into dst at dstRect, clipped to both frames; both frames must
-// be in the same pixel format. Returns 0, or kHostCallbackRefused for mismatched formats.
-VXErr CopyFrameRect(const Frame& src, Frame& dst, const VXRect& srcRect, const VXRect& dstRect);
-
 }  // namespace hostkit

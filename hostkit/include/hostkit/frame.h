@@ -1,6 +1,8 @@
 // A frame the host hands to the plug-in: pixels in one of the eight formats, top-down or bottom-up.
 #pragma once
 
+#include <hostkit/pixel_format.h>
+
 #include <vxfx/vxfx_core.h>
 
 #include <cstddef>
@@ -70,5 +72,11 @@ class Frame {
   VXFrame record_{};
   std::vector<std::byte> storage_;
 };
+
+// The host's rectangle copy: srcRect of src into dst at dstRect (left, top, right, bottom; right
+// and bottom exclusive), the common size of both rectangles, clipped to both frames so that it
+// never reaches outside either; an empty rectangle copies nothing. Returns false, copying
+// nothing, when the frames' pixel formats differ.
+bool CopyFrameRect(const Frame& src, Frame& dst, const VXRect& srcRect, const VXRect& dstRect);
 
 }  // namespace hostkit
