@@ -80,10 +80,13 @@ std::vector<VXParam> MakeParamArray(const ParamModel& model, const ParamValues& 
   return params;
 }
 
+// The array the plug-in receives, ended by a null entry, so that a plug-in looking for more
+// parameters than the host holds finds the end instead of reading past the array.
 std::vector<VXParam*> PointersTo(std::vector<VXParam>& params) {
   std::vector<VXParam*> pointers;
-  pointers.reserve(params.size());
+  pointers.reserve(params.size() + 1);
   for (VXParam& param : params) pointers.push_back(&param);
+  pointers.push_back(nullptr);
   return pointers;
 }
 
