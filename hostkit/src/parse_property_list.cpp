@@ -148,8 +148,8 @@ std::string PropertyList::PiplVersionText() const {
   return std::to_string(piplVersionMajor) + "." + std::to_string(piplVersionMinor);
 }
 
-std::string PropertyList::SpecVersionText() const {
-  return std::to_string(specVersionMajor) + "." + std::to_string(specVersionMinor);
+std::string PropertyList::SuiteVersionText() const {
+  return std::to_string(suiteVersionMajor) + "." + std::to_string(suiteVersionMinor);
 }
 
 PropertyList ParsePropertyList(std::span<const uint8_t> bytes, std::string_view origin) {
@@ -218,8 +218,8 @@ PropertyList ParsePropertyList(std::span<const uint8_t> bytes, std::string_view 
   if (list.entryPoint.empty()) reader.Fail("the entry point name (\"8664\") is empty");
   list.piplVersionMajor = LowHalf(props[4].value);
   list.piplVersionMinor = HighHalf(props[4].value);
-  list.specVersionMajor = LowHalf(props[5].value);
-  list.specVersionMinor = HighHalf(props[5].value);
+  list.suiteVersionMajor = LowHalf(props[5].value);
+  list.suiteVersionMinor = HighHalf(props[5].value);
   list.effectVersion = Word(props[6].value);
   list.info = LowHalf(props[7].value);
   list.globalFlags = Word(props[8].value);

@@ -45,7 +45,7 @@ TEST(PropertyList, ParsedValuesOfTheBuiltLibrary) {
   EXPECT_EQ(list.category.value, "Obsolete");
   EXPECT_EQ(list.entryPoint, "EffectMain");
   EXPECT_EQ(list.PiplVersionText(), "2.0");
-  EXPECT_EQ(list.SpecVersionText(), "13.0");
+  EXPECT_EQ(list.SuiteVersionText(), "13.0");
   EXPECT_EQ(list.effectVersion, 0x80002u);
   EXPECT_EQ(list.globalFlags, 0x8040u);
   EXPECT_EQ(list.matchName, "VRLX Luma Curve");

@@ -44,8 +44,8 @@ struct PropertyList {
   std::string entryPoint;         // "8664": the exported function to call
   uint16_t piplVersionMajor = 0;  // "ePVR"
   uint16_t piplVersionMinor = 0;
-  uint16_t specVersionMajor = 0;  // "eSVR"
-  uint16_t specVersionMinor = 0;
+  uint16_t suiteVersionMajor = 0;  // "eSVR"
+  uint16_t suiteVersionMinor = 0;
   uint32_t effectVersion = 0;     // "eVER"
   uint16_t info = 0;              // "eINF"
   uint32_t globalFlags = 0;       // "eGLO"
@@ -54,7 +54,7 @@ struct PropertyList {
 
   // "2.0" and "13.0": major and minor joined by ".".
   std::string PiplVersionText() const;
-  std::string SpecVersionText() const;
+  std::string SuiteVersionText() const;
 };
 
 // Parses and checks a list: the header (version 1, 11 properties), each property's length and
