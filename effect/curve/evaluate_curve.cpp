@@ -23,8 +23,8 @@ float ExtendAboveLastPoint(float lastX, float lastY, float v) {
 }  // namespace
 
 float LumaCurveFilterRenderer::EvaluateCurve(const float* curveX, const float* curveY,
-                                             const float* secondDerivatives,
-                                             size_t usedPointCount, float value) const {
+                                             const float* secondDerivatives, size_t usedPointCount,
+                                             float value) const {
   if (curveX == nullptr || curveY == nullptr || secondDerivatives == nullptr ||
       usedPointCount == 0) {
     return value;

@@ -5,8 +5,8 @@ bool LumaCurveFilterRenderer::InterpolateCurveSpline(const float* curveX, const 
                                                      const float* secondDerivatives,
                                                      size_t usedPointCount, float value,
                                                      float* result) const {
-  if (curveX == nullptr || curveY == nullptr || secondDerivatives == nullptr ||
-      result == nullptr || usedPointCount == 0) {
+  if (curveX == nullptr || curveY == nullptr || secondDerivatives == nullptr || result == nullptr ||
+      usedPointCount == 0) {
     return false;
   }
   // A value equal to a point's X lands in the interval that starts there.
@@ -26,8 +26,7 @@ bool LumaCurveFilterRenderer::InterpolateCurveSpline(const float* curveX, const 
   const float b = (value - curveX[lo]) / h;
   const float linear = a * curveY[lo] + b * curveY[hi];
   const float cubic =
-      ((a * a * a - a) * secondDerivatives[lo] + (b * b * b - b) * secondDerivatives[hi]) *
-      (h * h);
+      ((a * a * a - a) * secondDerivatives[lo] + (b * b * b - b) * secondDerivatives[hi]) * (h * h);
   *result = static_cast<float>(static_cast<double>(linear) + static_cast<double>(cubic) / 6.0);
   return true;
 }

@@ -266,13 +266,13 @@ TEST(EvaluateCurve, MissingInputsGiveTheIdentity) {
   EXPECT_EQ(renderer.EvaluateCurve(curve.x.data(), nullptr, y2.data(), 2, 10.0f), 10.0f);
   EXPECT_EQ(renderer.EvaluateCurve(curve.x.data(), curve.y.data(), nullptr, 2, 10.0f), 10.0f);
   EXPECT_EQ(renderer.EvaluateCurve(curve.x.data(), curve.y.data(), y2.data(), 0, 10.0f), 10.0f);
-  EXPECT_TRUE(std::isnan(renderer.EvaluateCurve(curve.x.data(), curve.y.data(), y2.data(), 2,
-                                                kNaN)));
+  EXPECT_TRUE(
+      std::isnan(renderer.EvaluateCurve(curve.x.data(), curve.y.data(), y2.data(), 2, kNaN)));
   float result = 1.0f;
-  EXPECT_FALSE(renderer.InterpolateCurveSpline(curve.x.data(), curve.y.data(), y2.data(), 2,
-                                               10.0f, nullptr));
-  EXPECT_FALSE(renderer.InterpolateCurveSpline(curve.x.data(), curve.y.data(), y2.data(), 0,
-                                               10.0f, &result));
+  EXPECT_FALSE(renderer.InterpolateCurveSpline(curve.x.data(), curve.y.data(), y2.data(), 2, 10.0f,
+                                               nullptr));
+  EXPECT_FALSE(renderer.InterpolateCurveSpline(curve.x.data(), curve.y.data(), y2.data(), 0, 10.0f,
+                                               &result));
   EXPECT_EQ(result, 1.0f);
 }
 

@@ -1,0 +1,145 @@
+// Per-pixel cost of the numeric core on a 1920 x 1080 frame: the luma curve, the mask kernels and
+// the soften filter. Each benchmark reports the time per pixel.
+#include "qualifier/qualifier_kernel.h"
+#include "qualifier/qualifier_settings.h"
+#include "qualifier/soften_mask.h"
+#include "render/luma_curve_filter_renderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWidth = 1920;
+constexpr int32_t kHeight = 1080;
+constexpr size_t kPixels = static_cast<size_t>(kWidth) * kHeight;
+
+void ReportPerPixel(benchmark::State& state) {
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPixels));
+  // Seconds per pixel, printed with its prefix (for example "16.2n" for nanoseconds).
+  state.counters["per_pixel"] = benchmark::Counter(
+      static_cast<double>(kPixels),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// A frame of Y, U and V planes sweeping luma and the chroma circle.
+struct TestFrame {
+  std::vector<float> y, u, v;
+  TestFrame() : y(kPixels), u(kPixels), v(kPixels) {
+    for (size_t i = 0; i < kPixels; ++i) {
+      const size_t column = i % kWidth;
+      const size_t row = i / kWidth;
+      y[i] = static_cast<float>(column) / kWidth * 1.1f - 0.05f;
+      u[i] = static_cast<float>(row % 97) / 97.0f - 0.5f;
+      v[i] = static_cast<float>((row + column) % 89) / 89.0f - 0.5f;
+    }
+  }
+};
+
+void BM_EvaluateCurve16Points(benchmark::State& state) {
+  const LumaCurveFilterRenderer renderer;
+  std::array<float, 16> x{};
+  std::array<float, 16> y{};
+  for (size_t i = 0; i < 16; ++i) {
+    x[i] = static_cast<float>(i) * 17.0f;
+    y[i] = x[i] + (i % 2 == 0 ? 6.0f : -6.0f);
+  }
+  y[0] = 0.0f;
+  y[15] = 255.0f;
+  RenderSettings settings{};
+  settings.curveX = x.data();
+  settings.curveY = y.data();
+  settings.pointCount = 16;
+  int32_t used = 0;
+  renderer.CountCurvePoints(&settings, &used);
+  std::array<float, 16> secondDerivatives{};
+  renderer.PrepareCurveSpline(x.data(), y.data(), static_cast<size_t>(used),
+                              secondDerivatives.data());
+  const TestFrame frame;
+  std::vector<float> out(kPixels);
+  for (auto _ : state) {
+    for (size_t i = 0; i < kPixels; ++i) {
+      out[i] = renderer.EvaluateCurve(x.data(), y.data(), secondDerivatives.data(),
+                                      static_cast<size_t>(used), frame.y[i] * 255.0f);
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  ReportPerPixel(state);
+}
+BENCHMARK(BM_EvaluateCurve16Points)->Unit(benchmark::kMillisecond);
+
+QualifierSettings LimitingSettings(float edgeThinning) {
+  QualifierSettings s{};
+  s.hueStartSoftness = 0.1f;
+  s.hueStartThreshold = 0.2f;
+  s.hueEndSoftness = 0.15f;
+  s.hueEndThreshold = 0.45f;
+  s.satStartSoftness = 0.1f;
+  s.satStartThreshold = 0.2f;
+  s.satEndSoftness = 0.2f;
+  s.satEndThreshold = 0.7f;
+  s.lumaStartSoftness = 0.2f;
+  s.lumaStartThreshold = 0.3f;
+  s.lumaEndSoftness = 0.1f;
+  s.lumaEndThreshold = 0.8f;
+  s.edgeThinning = edgeThinning;
+  s.invertMode = kInvertNone;
+  return s;
+}
+
+// One kernel per pixel, the way the frame pipeline calls it: copies of Y, U and V.
+void RunKernel(benchmark::State& state, const QualifierSettings& settings) {
+  const QualifierKernel kernel = SelectQualifierKernel(&settings);
+  const TestFrame frame;
+  std::vector<float> mask(kPixels);
+  for (auto _ : state) {
+    for (size_t i = 0; i < kPixels; ++i) {
+      const float y = frame.y[i];
+      const float u = frame.u[i];
+      const float v = frame.v[i];
+      mask[i] = kernel(&y, &u, &v, &settings);
+    }
+    benchmark::DoNotOptimize(mask.data());
+    benchmark::ClobberMemory();
+  }
+  ReportPerPixel(state);
+}
+
+void BM_KernelAllChannels(benchmark::State& state) { RunKernel(state, LimitingSettings(0.0f)); }
+BENCHMARK(BM_KernelAllChannels)->Unit(benchmark::kMillisecond);
+
+void BM_KernelHueOnly(benchmark::State& state) {
+  QualifierSettings s = LimitingSettings(0.0f);
+  s.satStartSoftness = s.satStartThreshold = s.satEndSoftness = 0.0f;
+  s.satEndThreshold = 1.0f;
+  s.lumaStartSoftness = s.lumaStartThreshold = s.lumaEndSoftness = 0.0f;
+  s.lumaEndThreshold = 1.0f;
+  RunKernel(state, s);
+}
+BENCHMARK(BM_KernelHueOnly)->Unit(benchmark::kMillisecond);
+
+void BM_KernelEdgeThinning(benchmark::State& state) { RunKernel(state, LimitingSettings(40.0f)); }
+BENCHMARK(BM_KernelEdgeThinning)->Unit(benchmark::kMillisecond);
+
+// The frame pipeline's two calls: rows into the second plane, columns back into the mask.
+void BM_SoftenMaskBothDirections(benchmark::State& state) {
+  const TestFrame frame;
+  std::vector<float> mask(frame.y);
+  std::vector<float> second(kPixels);
+  const int32_t stride = kWidth * static_cast<int32_t>(sizeof(float));
+  for (auto _ : state) {
+    SoftenMask(mask.data(), stride, second.data(), stride, kWidth, kHeight, 14.1, kSoftenRows);
+    SoftenMask(second.data(), stride, mask.data(), stride, kWidth, kHeight, 14.1, kSoftenColumns);
+    benchmark::DoNotOptimize(mask.data());
+    benchmark::ClobberMemory();
+  }
+  ReportPerPixel(state);
+}
+BENCHMARK(BM_SoftenMaskBothDirections)->Unit(benchmark::kMillisecond);
+
+}  // namespace
