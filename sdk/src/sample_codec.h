@@ -38,20 +38,16 @@ template <SampleType Type, bool Yuv>
 struct SampleCodec {
   static constexpr int64_t kBytes = BytesPerPixel(Type);
 
-  // Multiplies by the reciprocal scale (rounded once from double): within one unit in the last
-  // place of a division, far below half a level, and much cheaper.
+  // A true division rather than a reciprocal: every level lands on the nearest float, so studio
+  // white is exactly 1 and the chroma centre exactly 0.
   static void LoadQuad(const unsigned char* pixels, PixelQuad& q) {
     constexpr IntegerLevels levels = LevelsOf(Type, Yuv);
-    constexpr Lanes kReciprocal = {static_cast<float>(1.0 / static_cast<double>(levels.scale[0])),
-                                   static_cast<float>(1.0 / static_cast<double>(levels.scale[1])),
-                                   static_cast<float>(1.0 / static_cast<double>(levels.scale[2])),
-                                   static_cast<float>(1.0 / static_cast<double>(levels.scale[3]))};
     if constexpr (Type == SampleType::kUnsigned8) {
       WidenQuad8(pixels, q);
     } else {
       WidenQuad16(pixels, q);
     }
-    ForEachPixel(q, [&](Lanes& pixel) { pixel = (pixel - levels.offset) * kReciprocal; });
+    ForEachPixel(q, [&](Lanes& pixel) { pixel = (pixel - levels.offset) / levels.scale; });
   }
 
   // Clamps to 0..maximum, NaN failing the first comparison and becoming 0, then rounds to the

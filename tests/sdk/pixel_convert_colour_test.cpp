@@ -263,3 +263,17 @@ TEST(PixelConvertColour, FloatFormatsPassNaNThrough) {
       << Describe(working);
   EXPECT_DOUBLE_EQ(working[3], 1.0);
 }
+
+// Black and white of every integer format reach the working format exactly, not merely within a
+// unit in the last place: the curve and the qualifier see 0 and 1 for them.
+TEST(PixelConvertColour, IntegerBlackAndWhiteAreExactInTheWorkingFormat) {
+  for (const KnownColour& colour : KnownColours()) {
+    const std::string name = colour.name;
+    if (name != "black" && name != "white") continue;
+    for (const StoredColour& stored : colour.stored) {
+      const TestFormat& format = FormatNamed(stored.format);
+      SCOPED_TRACE(name + " from " + stored.format);
+      EXPECT_EQ(ConvertPixel(format, stored.samples, Working()), colour.working);
+    }
+  }
+}
