@@ -1,0 +1,13 @@
+// The module's frei0r parameters, derived once from the parameter model the effect defined.
+#pragma once
+
+#include "bridge_param.h"
+
+#include <hostkit/param_model.h>
+
+namespace lumacurve::frei0r {
+
+// Every value parameter (checkbox, slider, popup) in index order; groups are left out.
+BridgeParamTable BuildBridgeParams(const hostkit::ParamModel& model);
+
+}  // namespace lumacurve::frei0r

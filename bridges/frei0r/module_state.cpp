@@ -1,0 +1,91 @@
+// The module-wide state behind one lock: init count, loaded effect, parameter table and whether
+// a load failure was already reported.
+#include "module_state.h"
+
+#include "build_bridge_params.h"
+
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+namespace lumacurve::frei0r {
+namespace {
+
+struct ModuleState {
+  std::mutex mutex;
+  int initCount = 0;
+  bool failureReported = false;
+  std::shared_ptr<const EffectSession> session;
+  std::unique_ptr<const BridgeParamTable> params;
+};
+
+ModuleState& State() {
+  static ModuleState state;
+  return state;
+}
+
+void ReportLoadFailure(ModuleState& state, const std::string& reason) {
+  if (state.failureReported) return;
+  state.failureReported = true;
+  std::fprintf(stderr, "lumacurve (frei0r): the effect could not be loaded: %s; frames pass "
+               "through unchanged\n", reason.c_str());
+}
+
+// Loads an effect and, the first time, builds the parameter table from it. Every later load
+// must define the same parameters, or instances would map values onto the wrong ones.
+std::shared_ptr<const EffectSession> LoadLocked(ModuleState& state) {
+  try {
+    std::shared_ptr<const EffectSession> session = LoadEffectSession();
+    BridgeParamTable params = BuildBridgeParams(session->host->params());
+    if (!state.params) {
+      state.params = std::make_unique<const BridgeParamTable>(std::move(params));
+    } else if (*state.params != params) {
+      throw std::runtime_error("its parameters differ from those of the effect loaded before");
+    }
+    return session;
+  } catch (const std::exception& error) {
+    ReportLoadFailure(state, error.what());
+  } catch (...) {
+    ReportLoadFailure(state, "unknown error");
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void InitModule() {
+  ModuleState& state = State();
+  const std::lock_guard lock(state.mutex);
+  if (state.initCount++ > 0) return;
+  state.session = LoadLocked(state);
+}
+
+void DeinitModule() {
+  ModuleState& state = State();
+  const std::lock_guard lock(state.mutex);
+  if (state.initCount == 0) return;
+  if (--state.initCount > 0) return;
+  state.session.reset();
+}
+
+std::shared_ptr<const EffectSession> SessionForInstance() {
+  ModuleState& state = State();
+  const std::lock_guard lock(state.mutex);
+  if (state.initCount > 0) return state.session;
+  return LoadLocked(state);
+}
+
+const BridgeParamTable& ModuleParams() {
+  static const BridgeParamTable kNoParams;
+  ModuleState& state = State();
+  const std::lock_guard lock(state.mutex);
+  if (!state.params && state.initCount == 0) {
+    // Asked before any f0r_init (hosts that list modules do): load just to learn the parameters.
+    LoadLocked(state);
+  }
+  return state.params ? *state.params : kNoParams;
+}
+
+}  // namespace lumacurve::frei0r

@@ -1,0 +1,28 @@
+// What the module keeps between frei0r calls: the one loaded effect, shared by every instance and
+// counted by f0r_init / f0r_deinit, and the parameter table that the frei0r info calls hand out.
+#pragma once
+
+#include "bridge_param.h"
+#include "effect_session.h"
+
+#include <memory>
+
+namespace lumacurve::frei0r {
+
+// f0r_init: the first of any number of paired calls loads the effect and sets it up. A failure
+// is reported once on standard error; the module then passes frames through.
+void InitModule();
+
+// f0r_deinit: the last paired call lets go of the effect; instances still alive keep it until
+// they are destroyed.
+void DeinitModule();
+
+// The effect for a new instance; null when it could not be loaded. A host that constructs
+// without f0r_init gets an effect of the instance's own.
+std::shared_ptr<const EffectSession> SessionForInstance();
+
+// The frei0r parameters. Built from the first effect loaded and kept, unchanged, as long as the
+// module stays loaded, so the texts it hands out stay valid; empty while no effect was loaded.
+const BridgeParamTable& ModuleParams();
+
+}  // namespace lumacurve::frei0r

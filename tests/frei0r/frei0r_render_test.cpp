@@ -1,0 +1,188 @@
+// Frames through the module's f0r_update: any size, in place, on several threads at once, and
+// the pass-through when the effect cannot be had; plus where the module finds the effect.
+#include "frei0r_module.h"
+#include "reference_render.h"
+#include "sample_settings.h"
+#include "scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lumacurve::frei0r_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Frei0rRender, AnySizeMatchesTheEffectRenderedDirectly) {
+  Frei0rModule module(ModulePath());
+  ASSERT_TRUE(module.ok());
+  ReferenceRenderer reference;
+  struct Size {
+    unsigned width, height;
+  };
+  const Size sizes[] = {{101, 57}, {1, 1}, {3, 2}, {9, 7}, {64, 16}, {8, 8}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    const std::vector<uint32_t> pattern = TestPattern(size.width, size.height);
+    Frei0rInstance instance(module, size.width, size.height);
+    ApplySampleSettings(module, instance);
+    const std::vector<uint32_t> expected =
+        reference.Render(pattern, size.width, size.height, SampleEffectSettings());
+    EXPECT_TRUE(SamePixels(instance.Render(pattern), expected));
+    if (size.width * size.height > 1000) {
+      EXPECT_FALSE(SamePixels(expected, reference.Render(pattern, size.width, size.height, {})))
+          << "the sample settings leave the picture as the defaults do";
+    }
+  }
+}
+
+TEST(Frei0rRender, AFrameRenderedInPlaceIsReadBeforeItIsWritten) {
+  Frei0rModule module(ModulePath());
+  ASSERT_TRUE(module.ok());
+  ReferenceRenderer reference;
+  std::vector<uint32_t> frame = TestPattern(101, 57);
+  const std::vector<uint32_t> expected = reference.Render(frame, 101, 57, SampleEffectSettings());
+  Frei0rInstance instance(module, 101, 57);
+  ApplySampleSettings(module, instance);
+  module.update(instance.get(), 0.0, frame.data(), frame.data());
+  EXPECT_TRUE(SamePixels(frame, expected));
+}
+
+TEST(Frei0rRender, InstancesRenderOnSeveralThreadsAtOnce) {
+  Frei0rModule module(ModulePath());
+  ASSERT_TRUE(module.ok());
+  ReferenceRenderer reference;
+  constexpr unsigned kWidth = 96;
+  constexpr unsigned kHeight = 54;
+  const std::vector<uint32_t> pattern = TestPattern(kWidth, kHeight);
+  const int softenIndex = module.ParamIndex("Soften");
+  constexpr int kInstances = 4;
+  constexpr int kRounds = 6;
+
+  std::vector<std::unique_ptr<Frei0rInstance>> instances;
+  std::vector<std::vector<uint32_t>> expected;
+  for (int i = 0; i < kInstances; ++i) {
+    instances.push_back(std::make_unique<Frei0rInstance>(module, kWidth, kHeight));
+    ApplySampleSettings(module, *instances.back());
+    instances.back()->SetDouble(softenIndex, 0.0625 * i);
+    EffectSettings settings = SampleEffectSettings();
+    settings.emplace_back("Soften", 3.125 * i);
+    expected.push_back(reference.Render(pattern, kWidth, kHeight, settings));
+  }
+  // Each instance on a thread of its own, and the first one also on a second thread, as hosts
+  // that render frames of one clip in parallel do.
+  std::vector<std::vector<std::vector<uint32_t>>> results(kInstances + 1);
+  std::vector<std::thread> threads;
+  for (int t = 0; t <= kInstances; ++t) {
+    const Frei0rInstance& instance = *instances[static_cast<size_t>(t % kInstances)];
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        results[static_cast<size_t>(t)].push_back(instance.Render(pattern));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t <= kInstances; ++t) {
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE("thread " + std::to_string(t) + ", round " + std::to_string(round));
+      EXPECT_TRUE(SamePixels(results[static_cast<size_t>(t)][static_cast<size_t>(round)],
+                             expected[static_cast<size_t>(t % kInstances)]));
+    }
+  }
+}
+
+TEST(Frei0rRender, AnEmptyFrameSizeIsRefused) {
+  Frei0rModule module(ModulePath());
+  ASSERT_TRUE(module.ok());
+  EXPECT_EQ(module.construct(0, 10), nullptr);
+  EXPECT_EQ(module.construct(10, 0), nullptr);
+  EXPECT_EQ(module.construct(1u << 30, 1), nullptr);
+}
+
+// A copy of the module in a directory of its own, where no LumaCurve.so lies beside or above it.
+std::string LoneModuleCopy(const ScratchDir& scratch) {
+  const fs::path directory = scratch.path() / "frei0r";
+  fs::create_directories(directory);
+  const fs::path copy = directory / "lumacurve.so";
+  fs::copy_file(ModulePath(), copy);
+  return copy.string();
+}
+
+TEST(Frei0rRender, WithoutTheEffectFramesPassThroughAndTheFailureIsReportedOnce) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> pluginVariable;
+    const char* reason;  // expected in the report
+  };
+  const Case cases[] = {
+      {"nothing beside the module", std::nullopt, "LumaCurve.so not found"},
+      {"LUMACURVE_PLUGIN names a missing file", "/nonexistent/LumaCurve.so",
+       "/nonexistent/LumaCurve.so"},
+      {"LUMACURVE_PLUGIN names a file that is no effect", "/proc/self/cmdline", "cmdline"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir scratch;
+    const ScopedEnv variable("LUMACURVE_PLUGIN", c.pluginVariable);
+    const std::vector<uint32_t> pattern = TestPattern(19, 11);
+    testing::internal::CaptureStderr();
+    {
+      Frei0rModule module(LoneModuleCopy(scratch));
+      ASSERT_TRUE(module.ok());
+      EXPECT_EQ(module.PluginInfo().num_params, 0);
+      EXPECT_STREQ(module.PluginInfo().name, "lumacurve");
+      Frei0rInstance first(module, 19, 11);
+      Frei0rInstance second(module, 19, 11);
+      EXPECT_TRUE(SamePixels(first.Render(pattern), pattern));
+      EXPECT_TRUE(SamePixels(second.Render(pattern), pattern));
+    }
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find(c.reason), std::string::npos) << report;
+    const size_t first = report.find("lumacurve (frei0r)");
+    ASSERT_NE(first, std::string::npos) << report;
+    EXPECT_EQ(report.find("lumacurve (frei0r)", first + 1), std::string::npos)
+        << "reported more than once:\n" << report;
+  }
+}
+
+TEST(Frei0rRender, LumaCurvePluginNamesTheEffectToLoad) {
+  ScratchDir scratch;
+  const ScopedEnv variable("LUMACURVE_PLUGIN", EffectPath());
+  Frei0rModule module(LoneModuleCopy(scratch));
+  ASSERT_TRUE(module.ok());
+  EXPECT_EQ(module.PluginInfo().num_params, 53);
+  ReferenceRenderer reference;
+  const std::vector<uint32_t> pattern = TestPattern(33, 17);
+  Frei0rInstance instance(module, 33, 17);
+  ApplySampleSettings(module, instance);
+  EXPECT_TRUE(SamePixels(instance.Render(pattern),
+                         reference.Render(pattern, 33, 17, SampleEffectSettings())));
+}
+
+TEST(Frei0rRender, TheInstalledModuleFindsTheInstalledEffect) {
+  ScratchDir scratch;
+  const std::string command = std::string("\"") + LUMACURVE_CMAKE_COMMAND + "\" --install \"" +
+                              BuildDir() + "\" --prefix \"" + scratch.path().string() +
+                              "\" > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const fs::path installed = scratch.path() / "lib" / "frei0r-1" / "lumacurve.so";
+  ASSERT_TRUE(fs::exists(installed));
+  const ScopedEnv variable("LUMACURVE_PLUGIN", std::nullopt);
+  Frei0rModule module(installed.string());
+  ASSERT_TRUE(module.ok());
+  EXPECT_EQ(module.PluginInfo().num_params, 53);
+  ReferenceRenderer reference;
+  const std::vector<uint32_t> pattern = TestPattern(21, 13);
+  Frei0rInstance instance(module, 21, 13);
+  ApplySampleSettings(module, instance);
+  EXPECT_TRUE(SamePixels(instance.Render(pattern),
+                         reference.Render(pattern, 21, 13, SampleEffectSettings())));
+}
+
+}  // namespace
+}  // namespace lumacurve::frei0r_test
