@@ -1,0 +1,134 @@
+// lumacurve render refusing: every error exits non-zero with one line on standard error that
+// names what is at fault, and leaves no output and no temporary file behind.
+#include <gtest/gtest.h>
+#include <vxfx/vxfx_suites.h>
+
+#include <fstream>
+
+#include "cli_test_support.h"
+
+namespace {
+
+using cli_test::RunLumacurve;
+
+struct ErrorCase {
+  std::string name;
+  std::vector<std::string> args;       // "{dir}/" is replaced by the test directory
+  std::vector<std::string> fragments;  // each must appear in the error line
+};
+
+class RenderErrors : public cli_test::CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    cli_test::Picture<uint8_t> picture{8, 4, 3, std::vector<uint8_t>(8 * 4 * 3, 100)};
+    cli_test::WritePicture(Path("in.png"), picture, OIIO::TypeDesc::UINT8);
+    // 8x4 working-format pixels: 512 bytes.
+    cli_test::WriteBytes(Path("in.raw"), std::vector<std::byte>(512, std::byte{0}));
+    std::ofstream(Path("preset.json")) << R"({"parameters": {"Soften": 2, "Sharpen": 1}})";
+    std::ofstream(Path("broken.json")) << R"({"parameters": {"Soften": 2,)";
+    std::filesystem::create_directory(Path("taken.png"));
+  }
+
+  std::vector<std::string> Expand(const std::vector<std::string>& args) const {
+    std::vector<std::string> expanded;
+    for (std::string arg : args) {
+      if (arg.rfind("{dir}/", 0) == 0) arg = Path(arg.substr(6));
+      expanded.push_back(arg);
+    }
+    return expanded;
+  }
+};
+
+TEST_F(RenderErrors, OneLineNamingTheFaultAndNoOutput) {
+  const std::vector<ErrorCase> cases = {
+      {"unknown key", {"--set", "Sharpen=3"}, {"\"Sharpen\"", "lumacurve params"}},
+      {"ambiguous key",
+       {"--set", "Start Threshold=3"},
+       {"\"Start Threshold\"", "ambiguous", "Hue/Hue/Start Threshold",
+        "Saturation/Saturation/Start Threshold", "Luma/Luma/Start Threshold"}},
+      {"out of range", {"--set", "Soften=51"}, {"\"Soften\"", "0 to 50"}},
+      {"not a number", {"--set", "Soften=lots"}, {"\"Soften\"", "lots", "0 to 50"}},
+      {"checkbox value", {"--set", "Show Mask=maybe"}, {"\"Show Mask\"", "maybe", "on", "off"}},
+      {"popup value", {"--set", "Output=Mask"}, {"\"Output\"", "Composite", "Luma"}},
+      {"popup number", {"--set", "Invert=4"}, {"\"Invert\"", "1 to 3"}},
+      {"group", {"--set", "5=1"}, {"\"5\""}},
+      {"no equals sign", {"--set", "Soften"}, {"Soften", "KEY=VALUE"}},
+      {"preset key", {"--preset", "{dir}/preset.json"}, {"preset.json", "\"Sharpen\""}},
+      {"preset JSON", {"--preset", "{dir}/broken.json"}, {"broken.json", "JSON"}},
+      {"missing preset", {"--preset", "{dir}/none.json"}, {"none.json"}},
+      {"pixel format", {"--pixel-format", "RGBA"}, {"RGBA", "VUya"}},
+      {"downsample", {"--downsample", "0/1,1/1"}, {"--downsample", "0/1,1/1"}},
+      {"pixel aspect", {"--pixel-aspect", "1/0"}, {"--pixel-aspect", "1/0"}},
+      {"depth", {"--depth", "12"}, {"--depth", "12"}},
+      {"raw size without raw input", {"--raw-size", "8x4"}, {"--raw-size", "in.png"}},
+  };
+  for (const ErrorCase& error : cases) {
+    SCOPED_TRACE(error.name);
+    std::vector<std::string> args = {"render", Path("in.png"), Path("out.png")};
+    for (const std::string& arg : Expand(error.args)) args.push_back(arg);
+    const cli_test::RunResult run = RunLumacurve(args);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
+    for (const std::string& fragment : error.fragments) {
+      EXPECT_NE(run.err.find(fragment), std::string::npos) << fragment << " not in: " << run.err;
+    }
+    EXPECT_EQ(Files(), (std::vector<std::string>{"broken.json", "in.png", "in.raw", "preset.json",
+                                                 "taken.png"}));
+  }
+}
+
+TEST_F(RenderErrors, InputsAndOutputsAtFault) {
+  const std::vector<ErrorCase> cases = {
+      {"missing input", {"render", "{dir}/missing.png", "{dir}/out.png"}, {"missing.png"}},
+      {"not an image", {"render", "{dir}/preset.json", "{dir}/out.png"}, {"preset.json"}},
+      {"raw of the wrong size",
+       {"render", "{dir}/in.raw", "{dir}/out.raw", "--raw-size", "9x4"},
+       {"in.raw", "576", "512"}},
+      {"raw of another format's size",
+       {"render", "{dir}/in.raw", "{dir}/out.raw", "--raw-size", "8x4", "--pixel-format", "bgra"},
+       {"in.raw", "128", "512"}},
+      {"bad raw size",
+       {"render", "{dir}/in.raw", "{dir}/out.raw", "--raw-size", "8by4"},
+       {"--raw-size", "8by4"}},
+      {"zero raw size",
+       {"render", "{dir}/in.raw", "{dir}/out.raw", "--raw-size", "0x4"},
+       {"--raw-size", "0x4"}},
+      {"raw without size", {"render", "{dir}/in.raw", "{dir}/out.raw"}, {"--raw-size", "in.raw"}},
+      {"depth for raw output",
+       {"render", "{dir}/in.png", "{dir}/out.raw", "--depth", "8"},
+       {"--depth", "out.raw"}},
+      {"unwritable directory",
+       {"render", "{dir}/in.png", "{dir}/no-such-dir/out.png"},
+       {"no-such-dir/out.png"}},
+      {"output is a directory", {"render", "{dir}/in.png", "{dir}/taken.png"}, {"taken.png"}},
+      {"unknown output format", {"render", "{dir}/in.png", "{dir}/out.xyz"}, {"out.xyz"}},
+      {"missing output", {"render", "{dir}/in.png"}, {"OUTPUT"}},
+      {"unknown option", {"render", "{dir}/in.png", "{dir}/out.png", "--sharpen"}, {"--sharpen"}},
+  };
+  for (const ErrorCase& error : cases) {
+    SCOPED_TRACE(error.name);
+    const cli_test::RunResult run = RunLumacurve(Expand(error.args));
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
+    for (const std::string& fragment : error.fragments) {
+      EXPECT_NE(run.err.find(fragment), std::string::npos) << fragment << " not in: " << run.err;
+    }
+    EXPECT_EQ(Files(), (std::vector<std::string>{"broken.json", "in.png", "in.raw", "preset.json",
+                                                 "taken.png"}));
+    EXPECT_TRUE(std::filesystem::is_empty(Path("taken.png")));
+  }
+}
+
+TEST_F(RenderErrors, AFailedRenderLeavesAnExistingOutputAlone) {
+  std::ofstream(Path("out.png")) << "earlier";
+  const cli_test::RunResult run =
+      RunLumacurve({"render", Path("in.png"), Path("out.png"), "--set", "Soften=99"});
+  EXPECT_NE(run.exitCode, 0);
+  std::ifstream file(Path("out.png"));
+  std::string text;
+  std::getline(file, text);
+  EXPECT_EQ(text, "earlier");
+}
+
+}  // namespace

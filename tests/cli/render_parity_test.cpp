@@ -1,0 +1,205 @@
+// lumacurve render on image files of each kind and on raw frames gives the same pixels as the
+// same frame rendered through hostkit directly with the same parameter values.
+#include <gtest/gtest.h>
+#include <vxfx/vxfx_suites.h>
+
+#include "cli_test_support.h"
+
+namespace {
+
+using cli_test::Convert;
+using cli_test::FrameFromPicture;
+using cli_test::Picture;
+using cli_test::PictureFromFrame;
+using cli_test::ReadPicture;
+using cli_test::RenderThroughHost;
+using cli_test::RunLumacurve;
+using hostkit::Frame;
+
+// A curve that lifts the mid-tones, limited to saturated pixels, softened: every stage of the
+// effect takes part, so a parameter that went astray would show.
+const std::vector<std::string> kEffectArgs = {
+    "--set", "8=128",  "--set", "9=200",    "--set", "10=255",
+    "--set", "11=255", "--set", "Soften=3", "--set", "Saturation/Start Threshold=10"};
+const cli_test::IndexValues kEffectValues = {{8, 128},  {9, 200}, {10, 255},
+                                             {11, 255}, {69, 3},  {55, 10}};
+
+std::vector<std::string> RenderArgs(const std::string& input, const std::string& output,
+                                    std::vector<std::string> extra) {
+  std::vector<std::string> args = {"render", input, output};
+  args.insert(args.end(), kEffectArgs.begin(), kEffectArgs.end());
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+template <class Sample>
+Picture<Sample> MakePicture(int width, int height, int channels) {
+  Picture<Sample> picture{width, height, channels, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < channels; ++c) {
+        const double level = double((x * (7 + 3 * c) + y * (5 + c) + 11 * c) % 97) / 96.0;
+        if constexpr (std::is_floating_point_v<Sample>) {
+          // Float pictures carry values beyond 0..1 too, which no stage may clamp.
+          picture.samples.push_back(static_cast<Sample>(level * 1.25 - 0.1));
+        } else {
+          picture.samples.push_back(
+              static_cast<Sample>(level * double(cli_test::SampleMax<Sample>()) + 0.5));
+        }
+      }
+    }
+  }
+  return picture;
+}
+
+template <class Sample>
+void ExpectSamplesEqual(const Picture<Sample>& actual, const Picture<Sample>& expected) {
+  ASSERT_EQ(actual.width, expected.width);
+  ASSERT_EQ(actual.height, expected.height);
+  ASSERT_EQ(actual.channels, expected.channels);
+  ASSERT_EQ(actual.samples.size(), expected.samples.size());
+  size_t mismatches = 0;
+  for (size_t i = 0; i < actual.samples.size(); ++i) {
+    // Both sides run the same arithmetic, so even float samples agree exactly.
+    if (actual.samples[i] != expected.samples[i] && mismatches++ < 5) {
+      ADD_FAILURE() << "sample " << i << ": " << double(actual.samples[i])
+                    << " != " << double(expected.samples[i]);
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
+}
+
+class RenderParity : public cli_test::CliTest {};
+
+TEST_F(RenderParity, EightBitPngWithAlphaInTheWorkingFormat) {
+  const Picture<uint8_t> picture = MakePicture<uint8_t>(23, 11, 4);
+  cli_test::WritePicture(Path("in.png"), picture, OIIO::TypeDesc::UINT8);
+  const cli_test::RunResult run = RunLumacurve(RenderArgs(Path("in.png"), Path("out.png"), {}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const Frame rendered = RenderThroughHost(
+      Convert(FrameFromPicture(picture, VX_PIXEL_FORMAT_BGRA_8U), VX_PIXEL_FORMAT_VUYA_601_32F),
+      kEffectValues);
+  const Picture<uint8_t> expected =
+      PictureFromFrame<uint8_t>(Convert(rendered, VX_PIXEL_FORMAT_BGRA_8U), 4);
+  OIIO::ImageSpec spec;
+  const Picture<uint8_t> actual = ReadPicture<uint8_t>(Path("out.png"), spec);
+  EXPECT_EQ(spec.format, OIIO::TypeDesc::UINT8);
+  ExpectSamplesEqual(actual, expected);
+  EXPECT_NE(actual.samples, picture.samples) << "the effect changed nothing";
+}
+
+TEST_F(RenderParity, SixteenBitTiffWithoutAlphaStaysWithoutAlpha) {
+  const Picture<uint16_t> picture = MakePicture<uint16_t>(19, 13, 3);
+  cli_test::WritePicture(Path("in.tif"), picture, OIIO::TypeDesc::UINT16);
+  const cli_test::RunResult run =
+      RunLumacurve(RenderArgs(Path("in.tif"), Path("out.tif"), {"--pixel-format", "Vuya"}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const Frame rendered = RenderThroughHost(
+      Convert(FrameFromPicture(picture, VX_PIXEL_FORMAT_BGRA_16U), VX_PIXEL_FORMAT_VUYA_601_16U),
+      kEffectValues);
+  OIIO::ImageSpec spec;
+  const Picture<uint16_t> actual = ReadPicture<uint16_t>(Path("out.tif"), spec);
+  EXPECT_EQ(spec.format, OIIO::TypeDesc::UINT16);
+  ExpectSamplesEqual(actual,
+                     PictureFromFrame<uint16_t>(Convert(rendered, VX_PIXEL_FORMAT_BGRA_16U), 3));
+}
+
+TEST_F(RenderParity, FloatExrInTheBt709FloatFormat) {
+  const Picture<float> picture = MakePicture<float>(17, 9, 4);
+  cli_test::WritePicture(Path("in.exr"), picture, OIIO::TypeDesc::FLOAT);
+  const cli_test::RunResult run =
+      RunLumacurve(RenderArgs(Path("in.exr"), Path("out.exr"), {"--pixel-format", "VUYA"}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const Frame rendered = RenderThroughHost(
+      Convert(FrameFromPicture(picture, VX_PIXEL_FORMAT_BGRA_32F), VX_PIXEL_FORMAT_VUYA_709_32F),
+      kEffectValues);
+  OIIO::ImageSpec spec;
+  const Picture<float> actual = ReadPicture<float>(Path("out.exr"), spec);
+  EXPECT_EQ(spec.format, OIIO::TypeDesc::FLOAT);
+  ExpectSamplesEqual(actual,
+                     PictureFromFrame<float>(Convert(rendered, VX_PIXEL_FORMAT_BGRA_32F), 4));
+}
+
+TEST_F(RenderParity, HalfExrIsWrittenAsHalfUnlessDepthSaysOtherwise) {
+  cli_test::WritePicture(Path("in.exr"), MakePicture<float>(8, 4, 3), OIIO::TypeDesc::HALF);
+  ASSERT_EQ(RunLumacurve({"render", Path("in.exr"), Path("half.exr")}).exitCode, 0);
+  ASSERT_EQ(
+      RunLumacurve({"render", Path("in.exr"), Path("float.exr"), "--depth", "float"}).exitCode, 0);
+  OIIO::ImageSpec spec;
+  ReadPicture<float>(Path("half.exr"), spec);
+  EXPECT_EQ(spec.format, OIIO::TypeDesc::HALF);
+  EXPECT_EQ(spec.nchannels, 3);
+  ReadPicture<float>(Path("float.exr"), spec);
+  EXPECT_EQ(spec.format, OIIO::TypeDesc::FLOAT);
+}
+
+TEST_F(RenderParity, PngToSixteenBitTiffWithDepth) {
+  const Picture<uint8_t> picture = MakePicture<uint8_t>(12, 7, 3);
+  cli_test::WritePicture(Path("in.png"), picture, OIIO::TypeDesc::UINT8);
+  const cli_test::RunResult run =
+      RunLumacurve(RenderArgs(Path("in.png"), Path("out.tif"), {"--depth", "16"}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const Frame rendered = RenderThroughHost(
+      Convert(FrameFromPicture(picture, VX_PIXEL_FORMAT_BGRA_8U), VX_PIXEL_FORMAT_VUYA_601_32F),
+      kEffectValues);
+  OIIO::ImageSpec spec;
+  const Picture<uint16_t> actual = ReadPicture<uint16_t>(Path("out.tif"), spec);
+  EXPECT_EQ(spec.format, OIIO::TypeDesc::UINT16);
+  ExpectSamplesEqual(actual,
+                     PictureFromFrame<uint16_t>(Convert(rendered, VX_PIXEL_FORMAT_BGRA_16U), 3));
+}
+
+// An 8-bit studio-range frame with every sample in range.
+Frame MakeVuyaFrame(int32_t width, int32_t height) {
+  Frame frame(VX_PIXEL_FORMAT_VUYA_601_8U, width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* p = frame.RowAs<uint8_t>(y);
+    for (int32_t x = 0; x < width; ++x, p += 4) {
+      const int i = x * 5 + y * 17;
+      p[0] = uint8_t(16 + i * 37 % 225);
+      p[1] = uint8_t(16 + i * 11 % 225);
+      p[2] = uint8_t(16 + i * 53 % 220);
+      p[3] = uint8_t(i * 29 % 256);
+    }
+  }
+  return frame;
+}
+
+TEST_F(RenderParity, RawFrameWithDownsamplingAndPixelAspect) {
+  const Frame input = MakeVuyaFrame(17, 9);
+  cli_test::WriteBytes(Path("in.raw"), cli_test::PackedBytes(input));
+  const cli_test::RunResult run =
+      RunLumacurve(RenderArgs(Path("in.raw"), Path("out.raw"),
+                              {"--pixel-format", "vuya", "--raw-size", "17x9", "--downsample",
+                               "1/2,1/3", "--pixel-aspect", "2/1"}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  hostkit::RenderOptions options;
+  options.downsampleX = {1, 2};
+  options.downsampleY = {1, 3};
+  options.pixelAspectRatio = {2, 1};
+  const Frame rendered = RenderThroughHost(input, kEffectValues, options);
+  EXPECT_EQ(cli_test::ReadBytes(Path("out.raw")), cli_test::PackedBytes(rendered));
+  // The factors reach the blur: without them the picture differs.
+  EXPECT_NE(cli_test::PackedBytes(rendered),
+            cli_test::PackedBytes(RenderThroughHost(input, kEffectValues)));
+}
+
+TEST_F(RenderParity, RawFrameToPngKeepsAlpha) {
+  const Frame input = MakeVuyaFrame(10, 6);
+  cli_test::WriteBytes(Path("in.raw"), cli_test::PackedBytes(input));
+  const cli_test::RunResult run = RunLumacurve(RenderArgs(
+      Path("in.raw"), Path("out.png"), {"--pixel-format", "vuya", "--raw-size", "10x6"}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const Frame rendered = RenderThroughHost(input, kEffectValues);
+  OIIO::ImageSpec spec;
+  ExpectSamplesEqual(ReadPicture<uint8_t>(Path("out.png"), spec),
+                     PictureFromFrame<uint8_t>(Convert(rendered, VX_PIXEL_FORMAT_BGRA_8U), 4));
+}
+
+}  // namespace

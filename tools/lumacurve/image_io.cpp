@@ -1,0 +1,229 @@
+// OpenImageIO in and out of the RGB host formats. Alpha is kept as stored (never premultiplied or
+// divided out), since the effect treats it as a plain fourth channel.
+#include "image_io.h"
+
+#include <OpenImageIO/imageio.h>
+#include <hostkit/pixel_format.h>
+#include <vxfx/vxfx_suites.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace lumacurve {
+namespace {
+
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::runtime_error ReadFailure(const std::string& path, const std::string& why) {
+  return std::runtime_error("cannot read image \"" + path + "\": " + OneLine(why));
+}
+
+std::runtime_error WriteFailure(const std::string& path, const std::string& why) {
+  return std::runtime_error("cannot write image \"" + path + "\": " + OneLine(why));
+}
+
+template <class Sample>
+constexpr Sample SampleMax() {
+  if constexpr (std::numeric_limits<Sample>::is_integer) {
+    return std::numeric_limits<Sample>::max();
+  } else {
+    return Sample(1);
+  }
+}
+
+// Where the red, green, blue and alpha of a stored pixel are (alpha -1: none).
+struct ChannelMap {
+  int red = 0;
+  int green = 0;
+  int blue = 0;
+  int alpha = -1;
+};
+
+ChannelMap MapChannels(const OIIO::ImageSpec& spec) {
+  ChannelMap map;
+  map.alpha =
+      spec.alpha_channel >= 0 && spec.alpha_channel < spec.nchannels ? spec.alpha_channel : -1;
+  std::vector<int> colour;
+  for (int c = 0; c < spec.nchannels && colour.size() < 3; ++c) {
+    if (c != map.alpha) colour.push_back(c);
+  }
+  if (colour.empty()) {
+    // A lone alpha channel is shown as grey rather than dropped.
+    colour.push_back(map.alpha);
+    map.alpha = -1;
+  }
+  if (colour.size() < 3) colour.assign(3, colour.front());
+  map.red = colour[0];
+  map.green = colour[1];
+  map.blue = colour[2];
+  return map;
+}
+
+template <class Sample>
+void StoredToBgra(const std::vector<Sample>& stored, int channels, const ChannelMap& map,
+                  hostkit::Frame& frame) {
+  const auto width = static_cast<size_t>(frame.width());
+  for (int32_t y = 0; y < frame.height(); ++y) {
+    const Sample* in =
+        stored.data() + static_cast<size_t>(y) * width * static_cast<size_t>(channels);
+    Sample* out = frame.RowAs<Sample>(y);
+    for (size_t x = 0; x < width; ++x, in += channels, out += 4) {
+      out[0] = in[map.blue];
+      out[1] = in[map.green];
+      out[2] = in[map.red];
+      out[3] = map.alpha >= 0 ? in[map.alpha] : SampleMax<Sample>();
+    }
+  }
+}
+
+template <class Sample>
+std::vector<Sample> BgraToStored(const hostkit::Frame& frame, int channels) {
+  const auto width = static_cast<size_t>(frame.width());
+  std::vector<Sample> stored(width * static_cast<size_t>(frame.height()) *
+                             static_cast<size_t>(channels));
+  Sample* out = stored.data();
+  for (int32_t y = 0; y < frame.height(); ++y) {
+    const Sample* in = frame.RowAs<Sample>(y);
+    for (size_t x = 0; x < width; ++x, in += 4, out += channels) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+      if (channels == 4) out[3] = in[3];
+    }
+  }
+  return stored;
+}
+
+template <class Sample>
+ImageFrame ReadAs(OIIO::ImageInput& input, const std::string& path, OIIO::TypeDesc type,
+                  SampleDepth depth) {
+  const OIIO::ImageSpec& spec = input.spec();
+  const size_t samples = static_cast<size_t>(spec.width) * static_cast<size_t>(spec.height) *
+                         static_cast<size_t>(spec.nchannels);
+  std::vector<Sample> stored(samples);
+  if (!input.read_image(0, 0, 0, spec.nchannels, type, stored.data())) {
+    throw ReadFailure(path, input.geterror());
+  }
+  const ChannelMap map = MapChannels(spec);
+  ImageFrame image{hostkit::Frame(RgbFormatFor(depth), spec.width, spec.height), map.alpha >= 0,
+                   depth};
+  StoredToBgra(stored, spec.nchannels, map, image.frame);
+  return image;
+}
+
+OIIO::TypeDesc TypeOf(SampleDepth depth) {
+  switch (depth) {
+    case SampleDepth::Uint8:
+      return OIIO::TypeDesc::UINT8;
+    case SampleDepth::Uint16:
+      return OIIO::TypeDesc::UINT16;
+    case SampleDepth::Half:
+      return OIIO::TypeDesc::HALF;
+    case SampleDepth::Float:
+      break;
+  }
+  return OIIO::TypeDesc::FLOAT;
+}
+
+}  // namespace
+
+uint32_t RgbFormatFor(SampleDepth depth) {
+  switch (depth) {
+    case SampleDepth::Uint8:
+      return VX_PIXEL_FORMAT_BGRA_8U;
+    case SampleDepth::Uint16:
+      return VX_PIXEL_FORMAT_BGRA_16U;
+    case SampleDepth::Half:
+    case SampleDepth::Float:
+      break;
+  }
+  return VX_PIXEL_FORMAT_BGRA_32F;
+}
+
+SampleDepth DepthOfFormat(uint32_t pixelFormat) {
+  switch (hostkit::BytesPerPixel(pixelFormat)) {
+    case 4:
+      return SampleDepth::Uint8;
+    case 8:
+      return SampleDepth::Uint16;
+    default:
+      return SampleDepth::Float;
+  }
+}
+
+ImageFrame ReadImage(const std::string& path) {
+  OIIO::ImageSpec config;
+  config.attribute("oiio:UnassociatedAlpha", 1);
+  auto input = OIIO::ImageInput::open(path, &config);
+  if (!input) throw ReadFailure(path, OIIO::geterror());
+  const OIIO::ImageSpec& spec = input->spec();
+  if (spec.deep) throw ReadFailure(path, "deep images are not supported");
+  if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0) {
+    throw ReadFailure(path, "the image holds no pixels");
+  }
+  if (spec.depth > 1) throw ReadFailure(path, "volume images are not supported");
+  // Integer pictures stay integers of their own width (8-bit, else 16-bit), so that a picture
+  // that is not changed comes back bit for bit; anything with a fraction travels as float.
+  switch (spec.format.basetype) {
+    case OIIO::TypeDesc::UINT8:
+    case OIIO::TypeDesc::INT8:
+      return ReadAs<uint8_t>(*input, path, OIIO::TypeDesc::UINT8, SampleDepth::Uint8);
+    case OIIO::TypeDesc::UINT16:
+    case OIIO::TypeDesc::INT16:
+    case OIIO::TypeDesc::UINT32:
+    case OIIO::TypeDesc::INT32:
+    case OIIO::TypeDesc::UINT64:
+    case OIIO::TypeDesc::INT64:
+      return ReadAs<uint16_t>(*input, path, OIIO::TypeDesc::UINT16, SampleDepth::Uint16);
+    case OIIO::TypeDesc::HALF:
+      return ReadAs<float>(*input, path, OIIO::TypeDesc::FLOAT, SampleDepth::Half);
+    default:
+      return ReadAs<float>(*input, path, OIIO::TypeDesc::FLOAT, SampleDepth::Float);
+  }
+}
+
+void CheckImageWritable(const std::string& path) {
+  if (!OIIO::ImageOutput::create(path)) {
+    throw WriteFailure(path, "no image format is known for this file name");
+  }
+}
+
+void WriteImage(const std::string& writePath, const std::string& targetPath,
+                const hostkit::Frame& frame, bool withAlpha, SampleDepth depth) {
+  if (frame.pixelFormat() != RgbFormatFor(depth)) {
+    throw WriteFailure(targetPath, "frame in \"" + hostkit::PixelFormatName(frame.pixelFormat()) +
+                                       "\", not the format of its depth");
+  }
+  auto output = OIIO::ImageOutput::create(writePath);
+  if (!output) throw WriteFailure(targetPath, "no image format is known for this file name");
+  const int channels = withAlpha && output->supports("alpha") ? 4 : 3;
+  OIIO::ImageSpec spec(frame.width(), frame.height(), channels, TypeOf(depth));
+  spec.attribute("oiio:UnassociatedAlpha", 1);
+  if (!output->open(writePath, spec)) throw WriteFailure(targetPath, output->geterror());
+  bool written = false;
+  switch (depth) {
+    case SampleDepth::Uint8:
+      written =
+          output->write_image(OIIO::TypeDesc::UINT8, BgraToStored<uint8_t>(frame, channels).data());
+      break;
+    case SampleDepth::Uint16:
+      written = output->write_image(OIIO::TypeDesc::UINT16,
+                                    BgraToStored<uint16_t>(frame, channels).data());
+      break;
+    case SampleDepth::Half:
+    case SampleDepth::Float:
+      written =
+          output->write_image(OIIO::TypeDesc::FLOAT, BgraToStored<float>(frame, channels).data());
+      break;
+  }
+  if (!written || !output->close()) throw WriteFailure(targetPath, output->geterror());
+}
+
+}  // namespace lumacurve

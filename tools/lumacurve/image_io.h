@@ -1,0 +1,40 @@
+// Image files in and out of frames: pictures are read in their own sample type where possible, so
+// that 8-bit and 16-bit pictures pass through exactly, and reordered into the RGB host formats.
+#pragma once
+
+#include <hostkit/frame.h>
+
+#include <cstdint>
+#include <string>
+
+#include "option_values.h"
+
+namespace lumacurve {
+
+// An image as a frame in "bgra" (8-bit), "Bgra" (16-bit) or "BGra" (half and float pictures),
+// with what is needed to write a result back in kind.
+struct ImageFrame {
+  hostkit::Frame frame;
+  bool hasAlpha = false;  // without alpha, A is the sample maximum
+  SampleDepth depth = SampleDepth::Uint8;
+};
+
+// The RGB host format a picture of this depth travels in.
+uint32_t RgbFormatFor(SampleDepth depth);
+// The depth a frame of this host format is written with by default.
+SampleDepth DepthOfFormat(uint32_t pixelFormat);
+
+// Reads the first image of a file with any format OpenImageIO reads. One or two colour channels
+// are taken as grey. Throws std::runtime_error naming the file.
+ImageFrame ReadImage(const std::string& path);
+
+// Throws std::runtime_error naming the file when no image format is known for its extension.
+void CheckImageWritable(const std::string& path);
+
+// Writes frame, which must be in RgbFormatFor(depth), to writePath in the format its extension
+// names; with alpha only when withAlpha and the format can hold it. Errors name targetPath, the
+// name the user gave.
+void WriteImage(const std::string& writePath, const std::string& targetPath,
+                const hostkit::Frame& frame, bool withAlpha, SampleDepth depth);
+
+}  // namespace lumacurve

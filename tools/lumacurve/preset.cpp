@@ -1,0 +1,52 @@
+// Reading a preset file and setting the parameters it names.
+#include "preset.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "param_setting.h"
+
+namespace lumacurve {
+namespace {
+
+std::runtime_error PresetFailure(const std::string& path, const std::string& why) {
+  return std::runtime_error("preset \"" + path + "\": " + why);
+}
+
+}  // namespace
+
+void ApplyPreset(const std::string& path, const hostkit::ParamModel& model,
+                 hostkit::ParamValues& values) {
+  std::ifstream file(path);
+  if (!file) throw PresetFailure(path, "cannot be read");
+  // Ordered, so that two keys naming one parameter resolve as they stand in the file.
+  nlohmann::ordered_json preset;
+  try {
+    preset = nlohmann::ordered_json::parse(file);
+  } catch (const nlohmann::json::parse_error& error) {
+    throw PresetFailure(path, std::string("not valid JSON: ") + error.what());
+  }
+  if (!preset.is_object() || !preset.contains("parameters") || !preset["parameters"].is_object()) {
+    throw PresetFailure(path, "expected an object with a \"parameters\" object");
+  }
+  for (const auto& [key, value] : preset["parameters"].items()) {
+    try {
+      FindSettableParam(model, key);
+      if (value.is_number()) {
+        hostkit::SetParamNumber(model, values, key, value.get<double>());
+      } else if (value.is_string()) {
+        hostkit::SetParamValue(model, values, key, value.get<std::string>());
+      } else if (value.is_boolean()) {
+        hostkit::SetParamValue(model, values, key, value.get<bool>() ? "on" : "off");
+      } else {
+        throw std::invalid_argument("parameter \"" + key + "\": " + value.dump() +
+                                    " is not a number, a text or true/false");
+      }
+    } catch (const std::invalid_argument& error) {
+      throw PresetFailure(path, error.what());
+    }
+  }
+}
+
+}  // namespace lumacurve
