@@ -10,6 +10,7 @@
 #include <vxfx/vxfx_suites.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace lumacurve::frei0r_test {
 
@@ -41,9 +42,12 @@ std::vector<uint32_t> TestPattern(unsigned width, unsigned height) {
     if (count++ == 0) first = i;
   }
   if (count == 0) return ::testing::AssertionSuccess();
+  char detail[64];
+  std::snprintf(detail, sizeof detail, "0x%08X where 0x%08X was expected", actual[first],
+                expected[first]);
   return ::testing::AssertionFailure()
-         << count << " of " << actual.size() << " pixels differ; first at " << first << ": 0x"
-         << std::hex << actual[first] << " where 0x" << expected[first] << " was expected";
+         << count << " of " << actual.size() << " pixels differ; first at " << first << " (BGRA "
+         << "little-endian) " << detail;
 }
 
 ReferenceRenderer::ReferenceRenderer() : host_(EffectPath()) { host_.Start(); }

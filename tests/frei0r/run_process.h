@@ -1,0 +1,24 @@
+// Running an application as a child process with extra environment, its output kept for the
+// failure message, and a time limit so that a hung pipeline fails the test instead of CI.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lumacurve::frei0r_test {
+
+struct ProcessResult {
+  int exitCode = -1;   // -1 when it could not start, was killed or timed out
+  std::string output;  // standard output and error together
+};
+
+// argv[0] is looked up on PATH. environment adds to or replaces the test's own variables.
+ProcessResult RunProcess(const std::vector<std::string>& argv,
+                         const std::map<std::string, std::string>& environment,
+                         int timeoutSeconds = 180);
+
+// The program's full path on PATH, or empty.
+std::string FindProgram(const std::string& name);
+
+}  // namespace lumacurve::frei0r_test
