@@ -5,6 +5,8 @@
 #include "sample_settings.h"
 #include "scratch_dir.h"
 
+#include <hostkit/library_file.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +19,14 @@ namespace lumacurve::frei0r_test {
 namespace {
 
 namespace fs = std::filesystem;
+
+TEST(Frei0rRender, TheModuleExportsTheFrei0rFunctionsAndNothingElse) {
+  const std::vector<std::string> expected = {
+      "f0r_construct",       "f0r_deinit",          "f0r_destruct", "f0r_get_param_info",
+      "f0r_get_param_value", "f0r_get_plugin_info", "f0r_init",     "f0r_set_param_value",
+      "f0r_update",          "f0r_update2"};
+  EXPECT_EQ(hostkit::ListExportedFunctions(ModulePath()), expected);
+}
 
 TEST(Frei0rRender, AnySizeMatchesTheEffectRenderedDirectly) {
   Frei0rModule module(ModulePath());
