@@ -2,17 +2,17 @@
 // registered string table.
 #include "params/handle_param_setup.h"
 
+#include <vxfx/vxfx_suites.h>
+
+#include <new>
+#include <string>
+
 #include "host/global_data.h"
 #include "host/host_suite.h"
 #include "params/fit_param_name.h"
 #include "params/param_index.h"
 #include "params/param_table.h"
 #include "params/string_index.h"
-
-#include <vxfx/vxfx_suites.h>
-
-#include <new>
-#include <string>
 
 namespace {
 
@@ -24,7 +24,7 @@ struct ParamSetup {
   const VXGroupParamSuite1* groups;
   std::string blankName;  // looked up once for the whole command
   std::string name;
-  std::string text;       // the label or choices of the parameter being defined
+  std::string text;  // the label or choices of the parameter being defined
 };
 
 // Copies the text at index into destination; may throw std::bad_alloc.
@@ -38,29 +38,29 @@ void LookUpName(const ParamSetup& setup, int32_t index, std::string& destination
   destination.resize(FitParamNameLength(destination));
 }
 
-void FillTypeBlock(const ParamSpec& spec, const char* text, VXParamDef& def) {
-  switch (spec.type) {
+void FillTypeBlock(const ParamEntry& entry, const char* text, VXParamDef& def) {
+  switch (entry.type) {
     case VX_PARAM_CHECKBOX:
-      def.u.checkbox.value = static_cast<int32_t>(spec.defaultValue);
-      def.u.checkbox.dflt = static_cast<int8_t>(spec.defaultValue);
+      def.u.checkbox.value = static_cast<int32_t>(entry.defaultValue);
+      def.u.checkbox.dflt = static_cast<int8_t>(entry.defaultValue);
       def.u.checkbox.label = text;
       break;
     case VX_PARAM_POPUP:
-      def.u.popup.value = static_cast<int32_t>(spec.defaultValue);
-      def.u.popup.numChoices = spec.choiceCount;
-      def.u.popup.dflt = static_cast<int16_t>(spec.defaultValue);
+      def.u.popup.value = static_cast<int32_t>(entry.defaultValue);
+      def.u.popup.numChoices = entry.choiceCount;
+      def.u.popup.dflt = static_cast<int16_t>(entry.defaultValue);
       def.u.popup.choices = text;
       break;
     case VX_PARAM_FLOAT_SLIDER:
-      def.u.slider.value = spec.defaultValue;
-      def.u.slider.validMin = spec.minimum;
-      def.u.slider.validMax = spec.maximum;
-      def.u.slider.sliderMin = spec.minimum;
-      def.u.slider.sliderMax = spec.maximum;
-      def.u.slider.dflt = spec.defaultValue;
-      def.u.slider.precision = spec.precision;
-      def.u.slider.displayFlags = spec.displayFlags;
-      def.u.slider.sliderFlags = spec.sliderFlags;
+      def.u.slider.value = entry.defaultValue;
+      def.u.slider.validMin = entry.minimum;
+      def.u.slider.validMax = entry.maximum;
+      def.u.slider.sliderMin = entry.minimum;
+      def.u.slider.sliderMax = entry.maximum;
+      def.u.slider.dflt = entry.defaultValue;
+      def.u.slider.precision = entry.precision;
+      def.u.slider.displayFlags = entry.displayFlags;
+      def.u.slider.sliderFlags = entry.sliderFlags;
       def.u.slider.dragTolerance = 0.05f;
       def.u.slider.reservedFlag = 0;
       def.u.slider.valueScale = 1.0f;
@@ -71,32 +71,32 @@ void FillTypeBlock(const ParamSpec& spec, const char* text, VXParamDef& def) {
 }
 
 // Defines one parameter, then gives a group start its kind. May throw std::bad_alloc.
-VXErr AddParam(ParamSetup& setup, const ParamSpec& spec) {
+VXErr AddParam(ParamSetup& setup, const ParamEntry& entry) {
   VXParamDef def{};
   const std::string* name = nullptr;
-  if (spec.nameString == kStrSpaceLabelText) {
+  if (entry.nameString == kStrSpaceLabelText) {
     name = &setup.blankName;
-  } else if (spec.nameString != kNoString) {
-    LookUpName(setup, spec.nameString, setup.name);
+  } else if (entry.nameString != kNoString) {
+    LookUpName(setup, entry.nameString, setup.name);
     name = &setup.name;
   }
   const char* text = nullptr;
-  if (spec.textString != kNoString) {
-    LookUpText(setup, spec.textString, setup.text);
+  if (entry.textString != kNoString) {
+    LookUpText(setup, entry.textString, setup.text);
     text = setup.text.c_str();
   }
 
-  def.uniqueId = spec.id;
-  def.uiFlags = spec.uiFlags;
-  def.type = spec.type;
-  def.paramFlags = spec.paramFlags;
-  FillTypeBlock(spec, text, def);
+  def.uniqueId = entry.id;
+  def.uiFlags = entry.uiFlags;
+  def.type = entry.type;
+  def.paramFlags = entry.paramFlags;
+  FillTypeBlock(entry, text, def);
   if (name != nullptr) setup.in->utils->stringCopy(def.name, name->c_str());
 
   const VXErr added = setup.in->addParam(setup.in->effectRef, -1, &def);
   if (added != VX_ERR_NONE) return added;
-  if (spec.type == VX_PARAM_GROUP_START && spec.groupKind != 0) {
-    return setup.groups->setGroupKind(setup.in->effectRef, -1, spec.groupKind);
+  if (entry.type == VX_PARAM_GROUP_START && entry.groupKind != 0) {
+    return setup.groups->setGroupKind(setup.in->effectRef, -1, entry.groupKind);
   }
   return VX_ERR_NONE;
 }
@@ -104,8 +104,8 @@ VXErr AddParam(ParamSetup& setup, const ParamSpec& spec) {
 // Every parameter in order, the curve points X before Y. May throw std::bad_alloc.
 VXErr AddParams(ParamSetup& setup) {
   LookUpName(setup, kStrSpaceLabelText, setup.blankName);
-  for (const ParamSpec& spec : kParamsBeforeCurve) {
-    if (const VXErr result = AddParam(setup, spec); result != VX_ERR_NONE) return result;
+  for (const ParamEntry& entry : kParamsBeforeCurve) {
+    if (const VXErr result = AddParam(setup, entry); result != VX_ERR_NONE) return result;
   }
   for (int32_t k = 1; k <= kCurvePointCount; ++k) {
     for (bool isY : {false, true}) {
@@ -114,8 +114,8 @@ VXErr AddParams(ParamSetup& setup) {
       }
     }
   }
-  for (const ParamSpec& spec : kParamsAfterCurve) {
-    if (const VXErr result = AddParam(setup, spec); result != VX_ERR_NONE) return result;
+  for (const ParamEntry& entry : kParamsAfterCurve) {
+    if (const VXErr result = AddParam(setup, entry); result != VX_ERR_NONE) return result;
   }
   return VX_ERR_NONE;
 }

@@ -92,16 +92,16 @@ void WritePicture(const std::string& path, const Picture<Sample>& picture,
                   OIIO::TypeDesc fileType) {
   auto output = OIIO::ImageOutput::create(path);
   ASSERT_TRUE(output) << OIIO::geterror();
-  OIIO::ImageSpec spec(picture.width, picture.height, picture.channels, fileType);
-  spec.attribute("oiio:UnassociatedAlpha", 1);
-  ASSERT_TRUE(output->open(path, spec)) << output->geterror();
+  OIIO::ImageSpec imageSpec(picture.width, picture.height, picture.channels, fileType);
+  imageSpec.attribute("oiio:UnassociatedAlpha", 1);
+  ASSERT_TRUE(output->open(path, imageSpec)) << output->geterror();
   ASSERT_TRUE(output->write_image(TypeOf<Sample>(), picture.samples.data())) << output->geterror();
   ASSERT_TRUE(output->close());
 }
 
-// Reads the picture in Sample's type; spec receives the file's description.
+// Reads the picture in Sample's type; imageSpec receives the file's description.
 template <class Sample>
-Picture<Sample> ReadPicture(const std::string& path, OIIO::ImageSpec& spec) {
+Picture<Sample> ReadPicture(const std::string& path, OIIO::ImageSpec& imageSpec) {
   OIIO::ImageSpec config;
   config.attribute("oiio:UnassociatedAlpha", 1);
   auto input = OIIO::ImageInput::open(path, &config);
@@ -110,12 +110,14 @@ Picture<Sample> ReadPicture(const std::string& path, OIIO::ImageSpec& spec) {
     ADD_FAILURE() << "cannot open " << path << ": " << OIIO::geterror();
     return picture;
   }
-  spec = input->spec();
-  picture.width = spec.width;
-  picture.height = spec.height;
-  picture.channels = spec.nchannels;
-  picture.samples.resize(size_t(spec.width) * size_t(spec.height) * size_t(spec.nchannels));
-  EXPECT_TRUE(input->read_image(0, 0, 0, spec.nchannels, TypeOf<Sample>(), picture.samples.data()))
+  imageSpec = input->spec();
+  picture.width = imageSpec.width;
+  picture.height = imageSpec.height;
+  picture.channels = imageSpec.nchannels;
+  picture.samples.resize(size_t(imageSpec.width) * size_t(imageSpec.height) *
+                         size_t(imageSpec.nchannels));
+  EXPECT_TRUE(
+      input->read_image(0, 0, 0, imageSpec.nchannels, TypeOf<Sample>(), picture.samples.data()))
       << input->geterror();
   return picture;
 }

@@ -82,9 +82,9 @@ TEST_F(RenderParity, EightBitPngWithAlphaInTheWorkingFormat) {
       kEffectValues);
   const Picture<uint8_t> expected =
       PictureFromFrame<uint8_t>(Convert(rendered, VX_PIXEL_FORMAT_BGRA_8U), 4);
-  OIIO::ImageSpec spec;
-  const Picture<uint8_t> actual = ReadPicture<uint8_t>(Path("out.png"), spec);
-  EXPECT_EQ(spec.format, OIIO::TypeDesc::UINT8);
+  OIIO::ImageSpec imageSpec;
+  const Picture<uint8_t> actual = ReadPicture<uint8_t>(Path("out.png"), imageSpec);
+  EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::UINT8);
   ExpectSamplesEqual(actual, expected);
   EXPECT_NE(actual.samples, picture.samples) << "the effect changed nothing";
 }
@@ -99,9 +99,9 @@ TEST_F(RenderParity, SixteenBitTiffWithoutAlphaStaysWithoutAlpha) {
   const Frame rendered = RenderThroughHost(
       Convert(FrameFromPicture(picture, VX_PIXEL_FORMAT_BGRA_16U), VX_PIXEL_FORMAT_VUYA_601_16U),
       kEffectValues);
-  OIIO::ImageSpec spec;
-  const Picture<uint16_t> actual = ReadPicture<uint16_t>(Path("out.tif"), spec);
-  EXPECT_EQ(spec.format, OIIO::TypeDesc::UINT16);
+  OIIO::ImageSpec imageSpec;
+  const Picture<uint16_t> actual = ReadPicture<uint16_t>(Path("out.tif"), imageSpec);
+  EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::UINT16);
   ExpectSamplesEqual(actual,
                      PictureFromFrame<uint16_t>(Convert(rendered, VX_PIXEL_FORMAT_BGRA_16U), 3));
 }
@@ -116,9 +116,9 @@ TEST_F(RenderParity, FloatExrInTheBt709FloatFormat) {
   const Frame rendered = RenderThroughHost(
       Convert(FrameFromPicture(picture, VX_PIXEL_FORMAT_BGRA_32F), VX_PIXEL_FORMAT_VUYA_709_32F),
       kEffectValues);
-  OIIO::ImageSpec spec;
-  const Picture<float> actual = ReadPicture<float>(Path("out.exr"), spec);
-  EXPECT_EQ(spec.format, OIIO::TypeDesc::FLOAT);
+  OIIO::ImageSpec imageSpec;
+  const Picture<float> actual = ReadPicture<float>(Path("out.exr"), imageSpec);
+  EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::FLOAT);
   ExpectSamplesEqual(actual,
                      PictureFromFrame<float>(Convert(rendered, VX_PIXEL_FORMAT_BGRA_32F), 4));
 }
@@ -128,12 +128,12 @@ TEST_F(RenderParity, HalfExrIsWrittenAsHalfUnlessDepthSaysOtherwise) {
   ASSERT_EQ(RunLumacurve({"render", Path("in.exr"), Path("half.exr")}).exitCode, 0);
   ASSERT_EQ(
       RunLumacurve({"render", Path("in.exr"), Path("float.exr"), "--depth", "float"}).exitCode, 0);
-  OIIO::ImageSpec spec;
-  ReadPicture<float>(Path("half.exr"), spec);
-  EXPECT_EQ(spec.format, OIIO::TypeDesc::HALF);
-  EXPECT_EQ(spec.nchannels, 3);
-  ReadPicture<float>(Path("float.exr"), spec);
-  EXPECT_EQ(spec.format, OIIO::TypeDesc::FLOAT);
+  OIIO::ImageSpec imageSpec;
+  ReadPicture<float>(Path("half.exr"), imageSpec);
+  EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::HALF);
+  EXPECT_EQ(imageSpec.nchannels, 3);
+  ReadPicture<float>(Path("float.exr"), imageSpec);
+  EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::FLOAT);
 }
 
 TEST_F(RenderParity, PngToSixteenBitTiffWithDepth) {
@@ -146,9 +146,9 @@ TEST_F(RenderParity, PngToSixteenBitTiffWithDepth) {
   const Frame rendered = RenderThroughHost(
       Convert(FrameFromPicture(picture, VX_PIXEL_FORMAT_BGRA_8U), VX_PIXEL_FORMAT_VUYA_601_32F),
       kEffectValues);
-  OIIO::ImageSpec spec;
-  const Picture<uint16_t> actual = ReadPicture<uint16_t>(Path("out.tif"), spec);
-  EXPECT_EQ(spec.format, OIIO::TypeDesc::UINT16);
+  OIIO::ImageSpec imageSpec;
+  const Picture<uint16_t> actual = ReadPicture<uint16_t>(Path("out.tif"), imageSpec);
+  EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::UINT16);
   ExpectSamplesEqual(actual,
                      PictureFromFrame<uint16_t>(Convert(rendered, VX_PIXEL_FORMAT_BGRA_16U), 3));
 }
@@ -197,8 +197,8 @@ TEST_F(RenderParity, RawFrameToPngKeepsAlpha) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   const Frame rendered = RenderThroughHost(input, kEffectValues);
-  OIIO::ImageSpec spec;
-  ExpectSamplesEqual(ReadPicture<uint8_t>(Path("out.png"), spec),
+  OIIO::ImageSpec imageSpec;
+  ExpectSamplesEqual(ReadPicture<uint8_t>(Path("out.png"), imageSpec),
                      PictureFromFrame<uint8_t>(Convert(rendered, VX_PIXEL_FORMAT_BGRA_8U), 4));
 }
 

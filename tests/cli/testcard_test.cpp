@@ -12,12 +12,13 @@ class Testcard : public cli_test::CliTest {};
 TEST_F(Testcard, DefaultIsFullHdEightBitWithoutAlpha) {
   const cli_test::RunResult run = RunLumacurve({"testcard", Path("card.png")});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  OIIO::ImageSpec spec;
-  const cli_test::Picture<uint8_t> card = cli_test::ReadPicture<uint8_t>(Path("card.png"), spec);
-  EXPECT_EQ(spec.width, 1920);
-  EXPECT_EQ(spec.height, 1080);
-  EXPECT_EQ(spec.nchannels, 3);
-  EXPECT_EQ(spec.format, OIIO::TypeDesc::UINT8);
+  OIIO::ImageSpec imageSpec;
+  const cli_test::Picture<uint8_t> card =
+      cli_test::ReadPicture<uint8_t>(Path("card.png"), imageSpec);
+  EXPECT_EQ(imageSpec.width, 1920);
+  EXPECT_EQ(imageSpec.height, 1080);
+  EXPECT_EQ(imageSpec.nchannels, 3);
+  EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::UINT8);
   // The first primary patch, in the middle of the bottom row's first cell, is pure red; the
   // grey ramp starts black and ends white.
   auto pixel = [&](int x, int y) {
@@ -32,12 +33,12 @@ TEST_F(Testcard, DefaultIsFullHdEightBitWithoutAlpha) {
 TEST_F(Testcard, SizeAndTiffDepthAndRepeatability) {
   ASSERT_EQ(RunLumacurve({"testcard", Path("a.tif"), "--size", "64x36"}).exitCode, 0);
   ASSERT_EQ(RunLumacurve({"testcard", Path("b.tif"), "--size", "64x36"}).exitCode, 0);
-  OIIO::ImageSpec spec;
-  const auto first = cli_test::ReadPicture<uint16_t>(Path("a.tif"), spec);
-  EXPECT_EQ(spec.width, 64);
-  EXPECT_EQ(spec.height, 36);
-  EXPECT_EQ(spec.format, OIIO::TypeDesc::UINT16);
-  EXPECT_EQ(first.samples, cli_test::ReadPicture<uint16_t>(Path("b.tif"), spec).samples);
+  OIIO::ImageSpec imageSpec;
+  const auto first = cli_test::ReadPicture<uint16_t>(Path("a.tif"), imageSpec);
+  EXPECT_EQ(imageSpec.width, 64);
+  EXPECT_EQ(imageSpec.height, 36);
+  EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::UINT16);
+  EXPECT_EQ(first.samples, cli_test::ReadPicture<uint16_t>(Path("b.tif"), imageSpec).samples);
 }
 
 TEST_F(Testcard, BadSizeIsRefused) {

@@ -46,12 +46,13 @@ struct ChannelMap {
   int alpha = -1;
 };
 
-ChannelMap MapChannels(const OIIO::ImageSpec& spec) {
+ChannelMap MapChannels(const OIIO::ImageSpec& imageSpec) {
   ChannelMap map;
-  map.alpha =
-      spec.alpha_channel >= 0 && spec.alpha_channel < spec.nchannels ? spec.alpha_channel : -1;
+  map.alpha = imageSpec.alpha_channel >= 0 && imageSpec.alpha_channel < imageSpec.nchannels
+                  ? imageSpec.alpha_channel
+                  : -1;
   std::vector<int> colour;
-  for (int c = 0; c < spec.nchannels && colour.size() < 3; ++c) {
+  for (int c = 0; c < imageSpec.nchannels && colour.size() < 3; ++c) {
     if (c != map.alpha) colour.push_back(c);
   }
   if (colour.empty()) {
@@ -104,17 +105,18 @@ std::vector<Sample> BgraToStored(const hostkit::Frame& frame, int channels) {
 template <class Sample>
 ImageFrame ReadAs(OIIO::ImageInput& input, const std::string& path, OIIO::TypeDesc type,
                   SampleDepth depth) {
-  const OIIO::ImageSpec& spec = input.spec();
-  const size_t samples = static_cast<size_t>(spec.width) * static_cast<size_t>(spec.height) *
-                         static_cast<size_t>(spec.nchannels);
+  const OIIO::ImageSpec& imageSpec = input.spec();
+  const size_t samples = static_cast<size_t>(imageSpec.width) *
+                         static_cast<size_t>(imageSpec.height) *
+                         static_cast<size_t>(imageSpec.nchannels);
   std::vector<Sample> stored(samples);
-  if (!input.read_image(0, 0, 0, spec.nchannels, type, stored.data())) {
+  if (!input.read_image(0, 0, 0, imageSpec.nchannels, type, stored.data())) {
     throw ReadFailure(path, input.geterror());
   }
-  const ChannelMap map = MapChannels(spec);
-  ImageFrame image{hostkit::Frame(RgbFormatFor(depth), spec.width, spec.height), map.alpha >= 0,
-                   depth};
-  StoredToBgra(stored, spec.nchannels, map, image.frame);
+  const ChannelMap map = MapChannels(imageSpec);
+  ImageFrame image{hostkit::Frame(RgbFormatFor(depth), imageSpec.width, imageSpec.height),
+                   map.alpha >= 0, depth};
+  StoredToBgra(stored, imageSpec.nchannels, map, image.frame);
   return image;
 }
 
@@ -163,15 +165,15 @@ ImageFrame ReadImage(const std::string& path) {
   config.attribute("oiio:UnassociatedAlpha", 1);
   auto input = OIIO::ImageInput::open(path, &config);
   if (!input) throw ReadFailure(path, OIIO::geterror());
-  const OIIO::ImageSpec& spec = input->spec();
-  if (spec.deep) throw ReadFailure(path, "deep images are not supported");
-  if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0) {
+  const OIIO::ImageSpec& imageSpec = input->spec();
+  if (imageSpec.deep) throw ReadFailure(path, "deep images are not supported");
+  if (imageSpec.width <= 0 || imageSpec.height <= 0 || imageSpec.nchannels <= 0) {
     throw ReadFailure(path, "the image holds no pixels");
   }
-  if (spec.depth > 1) throw ReadFailure(path, "volume images are not supported");
+  if (imageSpec.depth > 1) throw ReadFailure(path, "volume images are not supported");
   // Integer pictures stay integers of their own width (8-bit, else 16-bit), so that a picture
   // that is not changed comes back bit for bit; anything with a fraction travels as float.
-  switch (spec.format.basetype) {
+  switch (imageSpec.format.basetype) {
     case OIIO::TypeDesc::UINT8:
     case OIIO::TypeDesc::INT8:
       return ReadAs<uint8_t>(*input, path, OIIO::TypeDesc::UINT8, SampleDepth::Uint8);
@@ -204,9 +206,9 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
   auto output = OIIO::ImageOutput::create(writePath);
   if (!output) throw WriteFailure(targetPath, "no image format is known for this file name");
   const int channels = withAlpha && output->supports("alpha") ? 4 : 3;
-  OIIO::ImageSpec spec(frame.width(), frame.height(), channels, TypeOf(depth));
-  spec.attribute("oiio:UnassociatedAlpha", 1);
-  if (!output->open(writePath, spec)) throw WriteFailure(targetPath, output->geterror());
+  OIIO::ImageSpec imageSpec(frame.width(), frame.height(), channels, TypeOf(depth));
+  imageSpec.attribute("oiio:UnassociatedAlpha", 1);
+  if (!output->open(writePath, imageSpec)) throw WriteFailure(targetPath, output->geterror());
   bool written = false;
   switch (depth) {
     case SampleDepth::Uint8:
