@@ -2,12 +2,6 @@
 // with the bridge and the sample values gives the same bytes as `lumacurve render` with those
 // values in the effect's units. Each pipeline hands 8-bit BGRA (or, in melt, RGB decoded from
 // the PNG) through without any other colour conversion, and raw bytes are compared.
-#include "frei0r_module.h"
-#include "reference_render.h"
-#include "run_process.h"
-#include "sample_settings.h"
-#include "scratch_dir.h"
-
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +13,12 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "frei0r_module.h"
+#include "reference_render.h"
+#include "run_process.h"
+#include "sample_settings.h"
+#include "scratch_dir.h"
 
 namespace lumacurve::frei0r_test {
 namespace {
@@ -56,10 +56,11 @@ std::vector<uint32_t> ReadImageAsBgra(const std::string& path) {
     ADD_FAILURE() << "cannot read " << path << ": " << OIIO::geterror();
     return {};
   }
-  const OIIO::ImageSpec spec = input->spec();
-  const auto channels = static_cast<size_t>(spec.nchannels);
-  std::vector<uint8_t> samples(static_cast<size_t>(spec.width) * spec.height * channels);
-  EXPECT_TRUE(input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, samples.data()));
+  const OIIO::ImageSpec imageSpec = input->spec();
+  const auto channels = static_cast<size_t>(imageSpec.nchannels);
+  std::vector<uint8_t> samples(static_cast<size_t>(imageSpec.width) * imageSpec.height * channels);
+  EXPECT_TRUE(
+      input->read_image(0, 0, 0, imageSpec.nchannels, OIIO::TypeDesc::UINT8, samples.data()));
   std::vector<uint32_t> pixels;
   for (size_t i = 0; i + channels <= samples.size(); i += channels) {
     const uint32_t red = samples[i];
@@ -109,7 +110,8 @@ class Frei0rApplications : public ::testing::Test {
     WriteRaw(card.raw, card.pixels);
 
     const std::string reference = scratch / ("reference-" + size.Text() + ".raw");
-    std::vector<std::string> render = {tool, "render", card.png, reference, "--pixel-format", "bgra"};
+    std::vector<std::string> render = {tool,      "render",         card.png,
+                                       reference, "--pixel-format", "bgra"};
     for (const SampleSetting& setting : SampleSettings()) {
       render.push_back("--set");
       render.push_back(setting.key + "=" + FormatNumber(setting.effectValue));
@@ -167,10 +169,29 @@ TEST_F(Frei0rApplications, FfmpegRendersTheSameBytesAsTheCommandLine) {
     const Card card = MakeCard(size);
     const std::string output = scratch / ("ffmpeg-" + size.Text() + ".raw");
     const ProcessResult run = Run(
-        {"ffmpeg", "-nostdin", "-hide_banner", "-v", "error", "-f", "rawvideo", "-pix_fmt", "bgra",
-         "-s", size.Text(), "-i", card.raw, "-vf",
+        {"ffmpeg",
+         "-nostdin",
+         "-hide_banner",
+         "-v",
+         "error",
+         "-f",
+         "rawvideo",
+         "-pix_fmt",
+         "bgra",
+         "-s",
+         size.Text(),
+         "-i",
+         card.raw,
+         "-vf",
          "frei0r=filter_name=lumacurve:filter_params=" + FfmpegParamList(size.width, size.height),
-         "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "bgra", "-y", output});
+         "-frames:v",
+         "1",
+         "-f",
+         "rawvideo",
+         "-pix_fmt",
+         "bgra",
+         "-y",
+         output});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(SamePixels(ReadRaw(output), card.expected));
   }
@@ -194,8 +215,9 @@ TEST_F(Frei0rApplications, MeltRendersTheSameBytesAsTheCommandLine) {
                            << "display_aspect_num=" << size.width
                            << "\ndisplay_aspect_den=" << size.height << "\ncolorspace=601\n";
     const std::string output = scratch / ("melt-" + size.Text() + ".raw");
-    std::vector<std::string> argv = {"melt", "-quiet", "-profile", profile, "avformat:" + card.png,
-                                     "in=0", "out=0", "-filter", "frei0r.lumacurve"};
+    std::vector<std::string> argv = {
+        "melt", "-quiet", "-profile", profile,           "avformat:" + card.png,
+        "in=0", "out=0",  "-filter",  "frei0r.lumacurve"};
     for (const SampleSetting& setting : SampleSettings()) {
       argv.push_back(setting.name + "=" + Frei0rValueText(setting));
     }
@@ -230,18 +252,27 @@ TEST_F(Frei0rApplications, GstLaunchRendersTheSameBytesAsTheCommandLine) {
     SCOPED_TRACE(size.Text());
     const Card card = MakeCard(size);
     const std::string output = scratch / ("gst-" + size.Text() + ".raw");
-    std::vector<std::string> argv = {
-        "gst-launch-1.0", "-q", "filesrc", "location=" + card.raw,
-        "blocksize=" + std::to_string(size.width * size.height * 4), "!", "rawvideoparse",
-        "width=" + std::to_string(size.width), "height=" + std::to_string(size.height),
-        "format=bgra", "framerate=1/1", "!", "frei0r-filter-lumacurve"};
+    std::vector<std::string> argv = {"gst-launch-1.0",
+                                     "-q",
+                                     "filesrc",
+                                     "location=" + card.raw,
+                                     "blocksize=" + std::to_string(size.width * size.height * 4),
+                                     "!",
+                                     "rawvideoparse",
+                                     "width=" + std::to_string(size.width),
+                                     "height=" + std::to_string(size.height),
+                                     "format=bgra",
+                                     "framerate=1/1",
+                                     "!",
+                                     "frei0r-filter-lumacurve"};
     for (const SampleSetting& setting : SampleSettings()) {
       // gst-launch joins its arguments into one description, so texts are quoted in it.
       const std::string value = Frei0rValueText(setting);
       argv.push_back(GstPropertyName(setting.name) + "=" +
                      (setting.text.empty() ? value : "\"" + value + "\""));
     }
-    for (const std::string& arg : {std::string("!"), std::string("filesink"), "location=" + output}) {
+    for (const std::string& arg :
+         {std::string("!"), std::string("filesink"), "location=" + output}) {
       argv.push_back(arg);
     }
     const ProcessResult run = Run(argv);
