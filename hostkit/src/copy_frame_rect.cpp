@@ -24,7 +24,11 @@ bool CopyFrameRect(const Frame& src, Frame& dst, const VXRect& srcRect, const VX
   if (x1 <= x0 || y1 <= y0) return true;
   const auto pixelBytes = static_cast<int64_t>(src.bytesPerPixel());
   const auto runBytes = static_cast<size_t>((x1 - x0) * pixelBytes);
-  for (int64_t y = y0; y < y1; ++y) {
+  // Within one frame a copy downwards would overwrite rows it has yet to read, so it runs from
+  // the last row up; memmove takes care of an overlap within a row.
+  const bool lastRowFirst = dy > 0;
+  for (int64_t step = 0; step < y1 - y0; ++step) {
+    const int64_t y = lastRowFirst ? y1 - 1 - step : y0 + step;
     const std::byte* from = src.Row(static_cast<int32_t>(y)) + x0 * pixelBytes;
     std::byte* to = dst.Row(static_cast<int32_t>(y + dy)) + (x0 + dx) * pixelBytes;
     std::memmove(to, from, runBytes);

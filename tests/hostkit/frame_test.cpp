@@ -144,6 +144,36 @@ TEST(CopyFrameRect, CopiesTheOverlapClippedToBothFrames) {
   }
 }
 
+TEST(CopyFrameRect, RectanglesOverlappingInOneFrameCopyTheOriginalPixels) {
+  struct ShiftCase {
+    const char* name;
+    VXRect source;
+    VXRect destination;
+  };
+  const ShiftCase cases[] = {
+      {"down", {0, 0, 6, 3}, {0, 1, 6, 4}},
+      {"up", {0, 1, 6, 4}, {0, 0, 6, 3}},
+      {"right", {0, 0, 5, 4}, {1, 0, 6, 4}},
+      {"down and left", {1, 0, 6, 2}, {0, 2, 5, 4}},
+  };
+  for (const ShiftCase& c : cases) {
+    for (RowOrder order : {RowOrder::TopDown, RowOrder::BottomUp}) {
+      SCOPED_TRACE(std::string(c.name) + (order == RowOrder::BottomUp ? ", bottom-up" : ""));
+      Frame frame = Numbered(6, 4, order);
+      ASSERT_TRUE(hostkit::CopyFrameRect(frame, frame, c.source, c.destination));
+      const int32_t dx = c.destination.left - c.source.left;
+      const int32_t dy = c.destination.top - c.source.top;
+      for (int32_t y = c.destination.top; y < c.destination.bottom; ++y) {
+        for (int32_t x = c.destination.left; x < c.destination.right; ++x) {
+          const uint8_t* pixel = frame.RowAs<uint8_t>(y) + 4 * x;
+          ASSERT_EQ(pixel[0], x - dx) << "x " << x << " y " << y;
+          ASSERT_EQ(pixel[1], y - dy) << "x " << x << " y " << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(CopyFrameRect, FormatsMustMatch) {
   const Frame source = Numbered(2, 2, RowOrder::TopDown);
   Frame destination(VX_PIXEL_FORMAT_VUYA_601_8U, 2, 2);

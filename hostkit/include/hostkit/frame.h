@@ -75,8 +75,9 @@ class Frame {
 
 // The host's rectangle copy: srcRect of src into dst at dstRect (left, top, right, bottom; right
 // and bottom exclusive), the common size of both rectangles, clipped to both frames so that it
-// never reaches outside either; an empty rectangle copies nothing. Returns false, copying
-// nothing, when the frames' pixel formats differ.
+// never reaches outside either; an empty rectangle copies nothing. src and dst may be one frame:
+// overlapping rectangles then receive the pixels as they were before the copy. Returns false,
+// copying nothing, when the frames' pixel formats differ.
 bool CopyFrameRect(const Frame& src, Frame& dst, const VXRect& srcRect, const VXRect& dstRect);
 
 }  // namespace hostkit
