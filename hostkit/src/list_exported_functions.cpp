@@ -1,4 +1,4 @@
-// Listing the functions a library exports, from its dynamic symbol table.
+// Listing the functions, or all the symbols, a library exports, from its dynamic symbol table.
 #include <hostkit/library_file.h>
 
 #include "elf_file.h"
@@ -16,9 +16,11 @@ bool IsFunction(const GElf_Sym& symbol) {
   return type == STT_FUNC || type == STT_GNU_IFUNC;
 }
 
-}  // namespace
+bool IsAnySymbol(const GElf_Sym&) { return true; }
 
-std::vector<std::string> ListExportedFunctions(const std::string& libraryPath) {
+// The names of the defined, global or weak, dynamic symbols that pass keep, sorted.
+std::vector<std::string> ListExported(const std::string& libraryPath,
+                                      bool (*keep)(const GElf_Sym&)) {
   const ElfFile file(libraryPath);
   std::vector<std::string> names;
   for (Elf_Scn* section = elf_nextscn(file.elf(), nullptr); section != nullptr;
@@ -36,7 +38,7 @@ std::vector<std::string> ListExportedFunctions(const std::string& libraryPath) {
       const unsigned binding = GELF_ST_BIND(symbol.st_info);
       const bool defined = symbol.st_shndx != SHN_UNDEF;
       const bool global = binding == STB_GLOBAL || binding == STB_WEAK;
-      if (!defined || !global || !IsFunction(symbol)) continue;
+      if (!defined || !global || !keep(symbol)) continue;
       const char* name = elf_strptr(file.elf(), header.sh_link, symbol.st_name);
       if (name != nullptr) names.emplace_back(name);
     }
@@ -44,6 +46,16 @@ std::vector<std::string> ListExportedFunctions(const std::string& libraryPath) {
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ListExportedFunctions(const std::string& libraryPath) {
+  return ListExported(libraryPath, IsFunction);
+}
+
+std::vector<std::string> ListExportedSymbols(const std::string& libraryPath) {
+  return ListExported(libraryPath, IsAnySymbol);
 }
 
 }  // namespace hostkit

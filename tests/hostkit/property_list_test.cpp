@@ -62,6 +62,8 @@ TEST(PropertyList, ParsedValuesOfTheBuiltLibrary) {
 TEST(PropertyList, LibraryExportsOnlyTheEntryPoint) {
   EXPECT_EQ(hostkit::ListExportedFunctions(LumaCurvePath()),
             std::vector<std::string>{"EffectMain"});
+  // No data either: a variable left visible would be part of the library's interface too.
+  EXPECT_EQ(hostkit::ListExportedSymbols(LumaCurvePath()), std::vector<std::string>{"EffectMain"});
 }
 
 struct DamageCase {

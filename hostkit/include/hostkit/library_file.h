@@ -17,4 +17,8 @@ std::vector<uint8_t> ReadLibraryResource(const std::string& libraryPath, std::st
 // function type, sorted. Throws std::runtime_error naming the file on an unreadable file.
 std::vector<std::string> ListExportedFunctions(const std::string& libraryPath);
 
+// The names of every symbol the library exports, functions and data alike: defined, global or
+// weak, dynamic symbols of any type, sorted. Throws as above.
+std::vector<std::string> ListExportedSymbols(const std::string& libraryPath);
+
 }  // namespace hostkit
