@@ -37,12 +37,13 @@ inline float RangeMembership(float outerStart, float start, float end, float out
   } else if (start > end && start - end < kRangeEpsilon) {
     return 1.0f;
   } else {
-    bool onPlateau;
+    // A NaN threshold orders with nothing, so it bounds no plateau.
+    bool onPlateau = false;
     if (wrapping) {
       onPlateau = RangeRise(value, start, true) <= (span < 0.0f ? span + 1.0f : span);
     } else if (start <= end) {
       onPlateau = start <= value && value <= end;
-    } else {
+    } else if (start > end) {
       onPlateau = value >= start || value <= end;
     }
     if (onPlateau) return 1.0f;

@@ -72,7 +72,7 @@ Membership Range(float a, float s, float e, float d, float x, bool circular) {
     plateau = rise(x, s) <= (span < 0.0f ? span + 1.0f : span);
   } else if (s <= e) {
     plateau = x >= s && x <= e;
-  } else {
+  } else if (s > e) {
     plateau = x >= s || x <= e;
   }
   if (plateau) return {1.0f, false};

@@ -24,6 +24,7 @@ constexpr float kRcpBound = 1.5f / 4096.0f;
 constexpr float kRcpTolerance = 1e-3f;
 // Two units in the last place near 1, for results computed without any estimate.
 constexpr float kTwoUlps = 1.2e-7f;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 float Kernel(int index, float y, float u, float v, const QualifierSettings& s) {
   return QualifierKernelTable[static_cast<size_t>(index)](&y, &u, &v, &s);
@@ -142,6 +143,8 @@ TEST(RangeMembership, PlateausRampsAndWrapping) {
       {"end just below start, 0", false, 0.0f, 0.5f, 0.4999997f, 0.0f, 0.0f, 1.0f, 0.0f},
       {"end just below start, 0.45", false, 0.0f, 0.5f, 0.4999997f, 0.0f, 0.45f, 1.0f, 0.0f},
       {"end just below start, 0.9", false, 0.0f, 0.5f, 0.4999997f, 0.0f, 0.9f, 1.0f, 0.0f},
+      {"NaN start bounds no plateau", false, 0.0f, kNaN, 0.5f, 0.0f, 0.2f, 0.0f, 0.0f},
+      {"NaN end bounds no plateau", false, 0.0f, 0.5f, kNaN, 0.0f, 0.7f, 0.0f, 0.0f},
       {"hue wraps, 0.95", true, 0.0f, 0.9f, 0.1f, 0.0f, 0.95f, 1.0f, 0.0f},
       {"hue wraps, 0.05", true, 0.0f, 0.9f, 0.1f, 0.0f, 0.05f, 1.0f, 0.0f},
       {"hue wraps, 0", true, 0.0f, 0.9f, 0.1f, 0.0f, 0.0f, 1.0f, 0.0f},
