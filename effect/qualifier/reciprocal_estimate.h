@@ -16,8 +16,8 @@ inline float ReciprocalEstimate(float w) { return _mm_cvtss_f32(_mm_rcp_ss(_mm_s
 
 #else
 
-// Elsewhere: an exponent-negating first guess (relative error about 3%) and two Newton-Raphson
-// steps, r' = r * (2 - w * r), each squaring the error, well inside the bound.
+// Elsewhere: an exponent-negating first guess (relative error up to about 5%) and two
+// Newton-Raphson steps, r' = r * (2 - w * r), each squaring the error, well inside the bound.
 inline float ReciprocalEstimate(float w) {
   float r = std::bit_cast<float>(uint32_t{0x7EF311C3} - std::bit_cast<uint32_t>(w));
   r = r * (2.0f - w * r);

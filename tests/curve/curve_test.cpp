@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -123,6 +125,25 @@ TEST(PrepareCurveSpline, SecondDerivativesOfThreePointCurve) {
 
 // A point out of X order is passed over with second derivative 0, and the points on either side
 // come out exactly as two separate natural splines.
+// An uneven curve whose second derivatives and interpolated values change in their last bits when
+// the set-up or the interpolation is carried wholly in single or wholly in double precision.
+TEST(PrepareCurveSpline, KeepsItsMixOfPrecisionsToTheBit) {
+  const PreparedCurve curve(
+      MakePoints({{0, 0}, {4, 32}, {136, 30}, {160, 18}, {213, 97}, {255, 255}}));
+  ASSERT_EQ(curve.used, 6);
+  const std::array<uint32_t, 6> secondDerivatives = {0x00000000u, 0xBE5BD3DCu, 0x3D9FD179u,
+                                                     0x3D387265u, 0x3D72573Au, 0x00000000u};
+  for (size_t i = 0; i < secondDerivatives.size(); ++i) {
+    EXPECT_EQ(std::bit_cast<uint32_t>(curve.secondDerivatives[i]), secondDerivatives[i])
+        << "point " << i;
+  }
+  const std::array<std::pair<float, uint32_t>, 3> mapped = {
+      {{15.0f, 0x42D0B601u}, {55.0f, 0x43433E1Fu}, {95.0f, 0x42F73251u}}};
+  for (const auto& [input, bits] : mapped) {
+    EXPECT_EQ(std::bit_cast<uint32_t>(curve.Evaluate(input)), bits) << "input " << input;
+  }
+}
+
 TEST(PrepareCurveSpline, RestartsAfterPassedOverPoints) {
   LumaCurveFilterRenderer renderer;
   const std::array<float, 7> x = {0, 64, 128, 100, 160, 200, 255};

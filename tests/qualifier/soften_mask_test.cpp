@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,6 +130,39 @@ TEST(SoftenCoefficients, ValuesAtSigmaOneAndNearZero) {
     Plane destination(7, 3, 0.0f);
     Soften(source, destination, 0.01, direction);
     EXPECT_EQ(destination.cells, source.cells) << "direction " << direction;
+  }
+}
+
+// The coefficients and a filtered line to the bit: each coefficient keeps its stated mix of single
+// and double precision, and each recursion the order of its brackets.
+TEST(SoftenCoefficients, KeepTheirMixOfPrecisionsToTheBit) {
+  struct Case {
+    double sigma;
+    std::array<uint32_t, 6> p0p1m1m2d1d2;
+  };
+  const std::vector<Case> cases = {
+      {1.0, {0x3ECB000Au, 0x3DC27BB1u, 0x3E7A26C4u, 0xBD02AAA0u, 0xBEC0D4FDu, 0x3DA4C802u}},
+      {2.0, {0x3E481BF7u, 0xBC1178AFu, 0x3E39539Cu, 0xBD630C13u, 0xBF78B84Cu, 0x3E913B1Au}},
+      {14.1, {0x3CE19784u, 0xBCB505A9u, 0x3CE6DA07u, 0xBCBCABBEu, 0xBFE9B218u, 0x3F561A32u}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sigma " << c.sigma);
+    const SoftenCoefficients k = ComputeSoftenCoefficients(c.sigma);
+    const std::array<float, 6> got = {k.p0, k.p1, k.m1, k.m2, k.d1, k.d2};
+    const std::array<const char*, 6> names = {"p0", "p1", "m1", "m2", "d1", "d2"};
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(std::bit_cast<uint32_t>(got[i]), c.p0p1m1m2d1d2[i]) << names[i];
+    }
+  }
+
+  Plane ones(101, 1, 1.0f);
+  Plane out(101, 1, 0.0f);
+  Soften(ones, out, 2.0, kSoftenRows);
+  const std::vector<std::pair<int32_t, uint32_t>> samples = {{0, 0x3F19037Fu},  {1, 0x3F475866u},
+                                                             {3, 0x3F76F94Fu},  {5, 0x3F809458u},
+                                                             {50, 0x3F7FFFFFu}, {97, 0x3F76F94Cu}};
+  for (const auto& [x, bits] : samples) {
+    EXPECT_EQ(std::bit_cast<uint32_t>(out.at(x, 0)), bits) << "sample " << x;
   }
 }
 
