@@ -4,6 +4,7 @@
 
 #include <vxfx/vxfx_suites.h>
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -72,7 +73,9 @@ void FillTypeBlock(const ParamEntry& entry, const char* text, VXParamDef& def) {
 
 // Defines one parameter, then gives a group start its kind. May throw std::bad_alloc.
 VXErr AddParam(ParamSetup& setup, const ParamEntry& entry) {
-  VXParamDef def{};
+  // Every byte starts at zero, the union's other members and the slider's reserved bytes too.
+  VXParamDef def;
+  std::memset(&def, 0, sizeof def);
   const std::string* name = nullptr;
   if (entry.nameString == kStrSpaceLabelText) {
     name = &setup.blankName;
