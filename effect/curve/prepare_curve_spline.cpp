@@ -48,11 +48,10 @@ bool LumaCurveFilterRenderer::PrepareCurveSpline(const float* curveX, const floa
   ScopedTransientBlock lentScratch;
   float* scratch = stackScratch;
   if (usedPointCount > kStackScratchCells) {
-    scratch = nullptr;
-    if (usedPointCount <= UINT64_MAX / sizeof(float)) {
-      scratch = static_cast<float*>(
-          lentScratch.Allocate(static_cast<uint64_t>(usedPointCount) * sizeof(float)));
-    }
+    // A point count is a 32-bit value; no arrays stand behind a larger one.
+    if (usedPointCount > static_cast<size_t>(INT32_MAX)) return false;
+    scratch = static_cast<float*>(
+        lentScratch.Allocate(static_cast<uint64_t>(usedPointCount) * sizeof(float)));
     // Without scratch the curve falls back to straight lines between the points, so that the
     // evaluation never reads second derivatives that were not set.
     if (scratch == nullptr) {
