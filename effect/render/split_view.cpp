@@ -37,7 +37,7 @@ SplitView ComputeSplitView(VXParam* const* params, const VXFrame& input, const V
     case kLayoutHorizontal: {
       const int32_t h = SplitExtent(percent, input.height);
       view.sourceHeight = h;
-      view.destinationHeight = h;
+      view.destinationHeight = std::min(h, output.height);
       view.copyRest = true;
       view.copyRect = VXRect{0, h, output.width, output.height};
       break;
@@ -45,7 +45,7 @@ SplitView ComputeSplitView(VXParam* const* params, const VXFrame& input, const V
     case kLayoutVertical: {
       const int32_t w = SplitExtent(percent, input.width);
       view.sourceWidth = w;
-      view.destinationWidth = w;
+      view.destinationWidth = std::min(w, output.width);
       view.copyRest = true;
       view.copyRect = VXRect{w, 0, output.width, output.height};
       break;

@@ -20,5 +20,5 @@ int32_t TruncateToInt32(double value);
 
 // The extents to render and the rectangle to copy for these parameter values. With the split view
 // off the frames are rendered whole. The split line is kept within the input frame whatever the
-// percentage.
+// percentage, and the destination's extent within the output frame.
 SplitView ComputeSplitView(VXParam* const* params, const VXFrame& input, const VXFrame& output);

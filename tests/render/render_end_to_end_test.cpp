@@ -425,20 +425,30 @@ TEST_F(RenderEndToEndTest, BottomUpFramesRenderRowByRow) {
 }
 
 TEST_F(RenderEndToEndTest, SmallerOutputIsRenderedOnTheOverlapOnly) {
-  host->SetValue("Output", "Luma");
   Frame input(kVUya, 12, 9);
   FillWorking(input);
-  // The output sits in a wider, taller block whose margin must stay untouched.
-  std::vector<float> block(size_t(20) * 12 * 4, 42.0f);
-  Frame output = Frame::Wrap(kVUya, 8, 6, block.data(), 20 * 16);
-  ASSERT_EQ(host->Render(input, output).code, 0);
-  for (int32_t y = 0; y < 12; ++y) {
-    for (int32_t x = 0; x < 20; ++x) {
-      const float* p = &block[(size_t(y) * 20 + x) * 4];
-      if (x < 8 && y < 6) {
-        EXPECT_TRUE(Processed(p)) << "pixel " << x << "," << y << " not rendered";
-      } else {
-        EXPECT_EQ(p[3], 42.0f) << "pixel " << x << "," << y << " written outside the output";
+  // A split line at 100 % lies beyond the smaller output in either layout.
+  for (const char* layout : {"", "Horizontal", "Vertical"}) {
+    SCOPED_TRACE(::testing::Message() << "split view " << (*layout != '\0' ? layout : "off"));
+    host->ResetValues();
+    host->SetValue("Output", "Luma");
+    if (*layout != '\0') {
+      host->SetValue("Show Split View", "on");
+      host->SetValue("Layout", layout);
+      host->SetNumber("Split View Percent", 100.0);
+    }
+    // The output sits in a wider, taller block whose margin must stay untouched.
+    std::vector<float> block(size_t(20) * 12 * 4, 42.0f);
+    Frame output = Frame::Wrap(kVUya, 8, 6, block.data(), 20 * 16);
+    ASSERT_EQ(host->Render(input, output).code, 0);
+    for (int32_t y = 0; y < 12; ++y) {
+      for (int32_t x = 0; x < 20; ++x) {
+        const float* p = &block[(size_t(y) * 20 + x) * 4];
+        if (x < 8 && y < 6) {
+          EXPECT_TRUE(Processed(p)) << "pixel " << x << "," << y << " not rendered";
+        } else {
+          EXPECT_EQ(p[3], 42.0f) << "pixel " << x << "," << y << " written outside the output";
+        }
       }
     }
   }
