@@ -27,6 +27,7 @@ class RenderErrors : public cli_test::CliTest {
     cli_test::WriteBytes(Path("in.raw"), std::vector<std::byte>(512, std::byte{0}));
     std::ofstream(Path("preset.json")) << R"({"parameters": {"Soften": 2, "Sharpen": 1}})";
     std::ofstream(Path("broken.json")) << R"({"parameters": {"Soften": 2,)";
+    std::ofstream(Path("huge.json")) << R"({"parameters": {"Soften": 1e999}})";
     std::filesystem::create_directory(Path("taken.png"));
   }
 
@@ -56,6 +57,7 @@ TEST_F(RenderErrors, OneLineNamingTheFaultAndNoOutput) {
       {"no equals sign", {"--set", "Soften"}, {"Soften", "KEY=VALUE"}},
       {"preset key", {"--preset", "{dir}/preset.json"}, {"preset.json", "\"Sharpen\""}},
       {"preset JSON", {"--preset", "{dir}/broken.json"}, {"broken.json", "JSON"}},
+      {"preset number beyond double", {"--preset", "{dir}/huge.json"}, {"huge.json", "1e999"}},
       {"missing preset", {"--preset", "{dir}/none.json"}, {"none.json"}},
       {"pixel format", {"--pixel-format", "RGBA"}, {"RGBA", "VUya"}},
       {"downsample", {"--downsample", "0/1,1/1"}, {"--downsample", "0/1,1/1"}},
@@ -73,8 +75,8 @@ TEST_F(RenderErrors, OneLineNamingTheFaultAndNoOutput) {
     for (const std::string& fragment : error.fragments) {
       EXPECT_NE(run.err.find(fragment), std::string::npos) << fragment << " not in: " << run.err;
     }
-    EXPECT_EQ(Files(), (std::vector<std::string>{"broken.json", "in.png", "in.raw", "preset.json",
-                                                 "taken.png"}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"broken.json", "huge.json", "in.png", "in.raw",
+                                                 "preset.json", "taken.png"}));
   }
 }
 
@@ -91,6 +93,9 @@ TEST_F(RenderErrors, InputsAndOutputsAtFault) {
       {"bad raw size",
        {"render", "{dir}/in.raw", "{dir}/out.raw", "--raw-size", "8by4"},
        {"--raw-size", "8by4"}},
+      {"raw rows too long for a frame",
+       {"render", "{dir}/in.raw", "{dir}/out.raw", "--raw-size", "2147483647x2147483647"},
+       {"in.raw", "2147483647", "too long"}},
       {"zero raw size",
        {"render", "{dir}/in.raw", "{dir}/out.raw", "--raw-size", "0x4"},
        {"--raw-size", "0x4"}},
@@ -114,8 +119,8 @@ TEST_F(RenderErrors, InputsAndOutputsAtFault) {
     for (const std::string& fragment : error.fragments) {
       EXPECT_NE(run.err.find(fragment), std::string::npos) << fragment << " not in: " << run.err;
     }
-    EXPECT_EQ(Files(), (std::vector<std::string>{"broken.json", "in.png", "in.raw", "preset.json",
-                                                 "taken.png"}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"broken.json", "huge.json", "in.png", "in.raw",
+                                                 "preset.json", "taken.png"}));
     EXPECT_TRUE(std::filesystem::is_empty(Path("taken.png")));
   }
 }

@@ -24,7 +24,8 @@ void ApplyPreset(const std::string& path, const hostkit::ParamModel& model,
   nlohmann::ordered_json preset;
   try {
     preset = nlohmann::ordered_json::parse(file);
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {
+    // Parse errors and numbers beyond a double alike.
     throw PresetFailure(path, std::string("not valid JSON: ") + error.what());
   }
   if (!preset.is_object() || !preset.contains("parameters") || !preset["parameters"].is_object()) {

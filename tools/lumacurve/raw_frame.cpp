@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 namespace lumacurve {
@@ -27,6 +28,14 @@ bool IsRawPath(const std::string& path) {
 
 hostkit::Frame ReadRawFrame(const std::string& path, uint32_t pixelFormat, FrameSize size) {
   const uint64_t rowBytes = static_cast<uint64_t>(size.width) * hostkit::BytesPerPixel(pixelFormat);
+  // A frame row takes at most a 32-bit pitch; refusing longer rows first also keeps the expected
+  // byte count within 64 bits.
+  if (rowBytes > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+    throw RawFailure("read", path,
+                     "a row of " + std::to_string(size.width) + " \"" +
+                         hostkit::PixelFormatName(pixelFormat) +
+                         "\" pixels is too long for a 32-bit row pitch");
+  }
   const uint64_t expected = rowBytes * static_cast<uint64_t>(size.height);
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
