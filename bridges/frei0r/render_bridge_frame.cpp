@@ -35,15 +35,15 @@ void RenderBridgeFrame(BridgeInstance& instance, const uint32_t* input, uint32_t
     PassThrough(input, output, pixelCount);
     return;
   }
+  // The effect reads the input while it writes the output, so a frame rendered in place is read
+  // from a copy; the copy outlives the attempt, as a failed render passes it through.
+  std::vector<uint32_t> copy;
   try {
     hostkit::ParamValues values;
     {
       const std::lock_guard lock(instance.mutex);
       values = instance.effectValues;
     }
-    // The effect reads the input while it writes the output, so a frame rendered in place is
-    // read from a copy.
-    std::vector<uint32_t> copy;
     if (input == output) {
       copy.assign(input, input + pixelCount);
       input = copy.data();

@@ -174,6 +174,31 @@ TEST(Frei0rRender, LumaCurvePluginNamesTheEffectToLoad) {
                          reference.Render(pattern, 33, 17, SampleEffectSettings())));
 }
 
+// The effect writes part of the output before it fails; the module then hands back the input,
+// also when the frame is rendered in place and the input survives only in the module's copy.
+TEST(Frei0rRender, AFailedRenderPassesTheFrameThroughAndIsReportedOnce) {
+  ScratchDir scratch;
+  const ScopedEnv variable("LUMACURVE_PLUGIN", std::string(LUMACURVE_FAILING_EFFECT));
+  constexpr unsigned kWidth = 515;
+  constexpr unsigned kHeight = 301;
+  const std::vector<uint32_t> pattern = TestPattern(kWidth, kHeight);
+  testing::internal::CaptureStderr();
+  {
+    Frei0rModule module(LoneModuleCopy(scratch));
+    ASSERT_TRUE(module.ok());
+    Frei0rInstance instance(module, kWidth, kHeight);
+    std::vector<uint32_t> frame = pattern;
+    module.update(instance.get(), 0.0, frame.data(), frame.data());
+    EXPECT_TRUE(SamePixels(frame, pattern)) << "in place";
+    EXPECT_TRUE(SamePixels(instance.Render(pattern), pattern)) << "separate frames";
+  }
+  const std::string report = testing::internal::GetCapturedStderr();
+  const size_t first = report.find("the frame passes through unchanged");
+  ASSERT_NE(first, std::string::npos) << report;
+  EXPECT_EQ(report.find("lumacurve (frei0r)", first + 1), std::string::npos)
+      << "reported more than once:\n" << report;
+}
+
 TEST(Frei0rRender, TheInstalledModuleFindsTheInstalledEffect) {
   ScratchDir scratch;
   const std::string command = std::string("\"") + LUMACURVE_CMAKE_COMMAND + "\" --install \"" +
