@@ -2,7 +2,6 @@
 // its host through the thread's current host, set for the duration of Run.
 #include "fake_host.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -28,76 +27,12 @@ std::string Hex(uint32_t value) {
 
 }  // namespace
 
-int32_t FakeBytesPerPixel(uint32_t pixelFormat) {
-  switch (pixelFormat) {
-    case VX_PIXEL_FORMAT_BGRA_32F:
-    case VX_PIXEL_FORMAT_VUYA_601_32F:
-    case VX_PIXEL_FORMAT_VUYA_709_32F:
-      return 16;
-    case VX_PIXEL_FORMAT_BGRA_16U:
-    case VX_PIXEL_FORMAT_VUYA_601_16U:
-      return 8;
-    case VX_PIXEL_FORMAT_BGRA_8U:
-    case VX_PIXEL_FORMAT_VUYA_709_8U:
-    case VX_PIXEL_FORMAT_VUYA_601_8U:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
-FakeFrame::FakeFrame(int32_t width, int32_t height, uint32_t format, bool bottomUp)
-    : pixelFormat(format), bytesPerPixel(FakeBytesPerPixel(format)) {
-  const int64_t rowBytes = int64_t{width} * bytesPerPixel;
-  storage.assign(static_cast<size_t>(rowBytes * height), 0);
-  frame.width = width;
-  frame.height = height;
-  frame.rowBytes = static_cast<int32_t>(bottomUp ? -rowBytes : rowBytes);
-  uint8_t* first = storage.data();
-  if (bottomUp && height > 0) first += rowBytes * (height - 1);
-  frame.pixels = first;
-  frame.hostRef = &pixelFormat;
-}
-
-uint8_t* FakeFrame::PixelAt(int32_t x, int32_t y) {
-  return static_cast<uint8_t*>(frame.pixels) + int64_t{y} * frame.rowBytes +
-         int64_t{x} * bytesPerPixel;
-}
-
 struct FakeHostCallbacks {
-  static VXErr CopyRect(void*, const VXFrame* source, VXFrame* destination,
-                        const VXRect* sourceRect, const VXRect* destinationRect) {
+  // No command under test copies pixels; the call is only recorded.
+  static VXErr CopyRect(void*, const VXFrame*, VXFrame*, const VXRect*, const VXRect*) {
     FakeHost& host = Host();
     host.calls.push_back("copyRect");
-    host.copyRects.push_back({source, destination, *sourceRect, *destinationRect});
-    if (host.copyRectResult != VX_ERR_NONE) return host.copyRectResult;
-    const auto* sourceFormat = static_cast<const uint32_t*>(source->hostRef);
-    const auto* destinationFormat = static_cast<const uint32_t*>(destination->hostRef);
-    if (sourceFormat == nullptr || destinationFormat == nullptr ||
-        *sourceFormat != *destinationFormat) {
-      return VX_ERR_NONE;
-    }
-    const int64_t pixelBytes = FakeBytesPerPixel(*sourceFormat);
-    const int32_t width = std::min(sourceRect->right - sourceRect->left,
-                                   destinationRect->right - destinationRect->left);
-    const int32_t height = std::min(sourceRect->bottom - sourceRect->top,
-                                    destinationRect->bottom - destinationRect->top);
-    for (int32_t row = 0; row < height; ++row) {
-      const int32_t sy = sourceRect->top + row;
-      const int32_t dy = destinationRect->top + row;
-      if (sy < 0 || sy >= source->height || dy < 0 || dy >= destination->height) continue;
-      for (int32_t column = 0; column < width; ++column) {
-        const int32_t sx = sourceRect->left + column;
-        const int32_t dx = destinationRect->left + column;
-        if (sx < 0 || sx >= source->width || dx < 0 || dx >= destination->width) continue;
-        std::memcpy(static_cast<uint8_t*>(destination->pixels) + int64_t{dy} * destination->rowBytes +
-                        dx * pixelBytes,
-                    static_cast<const uint8_t*>(source->pixels) + int64_t{sy} * source->rowBytes +
-                        sx * pixelBytes,
-                    static_cast<size_t>(pixelBytes));
-      }
-    }
-    return VX_ERR_NONE;
+    return host.copyRectResult;
   }
 
   static VXHandle NewHandle(uint64_t size) {
@@ -312,30 +247,3 @@ VXErr FakeHost::Run(int32_t command, VXParam** params, VXFrame* output, void* ex
 FakeHostScope::FakeHostScope(FakeHost& host) : previous(tCurrentHost) { tCurrentHost = &host; }
 
 FakeHostScope::~FakeHostScope() { tCurrentHost = previous; }
-
-FakeParamArray FakeHost::DefaultParams(const VXFrame* input) const {
-  FakeParamArray array;
-  array.values.resize(params.size() + 1);
-  array.values[0].type = VX_PARAM_LAYER;
-  if (input != nullptr) array.values[0].u.layer = *input;
-  for (size_t i = 0; i < params.size(); ++i) {
-    const VXParamDef& def = params[i].def;
-    VXParam& value = array.values[i + 1];
-    value.type = def.type;
-    switch (def.type) {
-      case VX_PARAM_FLOAT_SLIDER:
-        value.u.sliderValue = def.u.slider.dflt;
-        break;
-      case VX_PARAM_POPUP:
-        value.u.popupValue = def.u.popup.dflt;
-        break;
-      case VX_PARAM_CHECKBOX:
-        value.u.checkboxValue = def.u.checkbox.dflt;
-        break;
-      default:
-        break;
-    }
-  }
-  for (VXParam& value : array.values) array.pointers.push_back(&value);
-  return array;
-}

@@ -27,29 +27,6 @@ struct FakeParam {
   std::optional<int32_t> groupKind;
 };
 
-// A frame whose pixels the fake owns. Its pixel format travels in VXFrame::hostRef, which is where
-// the pixel-format suite's frame query finds it.
-struct FakeFrame {
-  FakeFrame(int32_t width, int32_t height, uint32_t pixelFormat, bool bottomUp = false);
-  FakeFrame(const FakeFrame&) = delete;
-  FakeFrame& operator=(const FakeFrame&) = delete;
-
-  // Byte address of pixel (x, y) of row y as the frame's row pitch places it.
-  uint8_t* PixelAt(int32_t x, int32_t y);
-
-  uint32_t pixelFormat;
-  int32_t bytesPerPixel;  // 16 for float formats, 8 for 16-bit, 4 for 8-bit
-  std::vector<uint8_t> storage;
-  VXFrame frame{};
-};
-
-// The parameter array handed to a render: entry 0 is the input layer, entries 1.. carry values.
-struct FakeParamArray {
-  std::vector<VXParam> values;
-  std::vector<VXParam*> pointers;
-  VXParam** data() { return pointers.data(); }
-};
-
 class FakeHost {
  public:
   explicit FakeHost(VXEffectMainFunc entry);
@@ -60,10 +37,6 @@ class FakeHost {
   // Calls the entry point with this host's records; the callbacks find this host while it runs.
   VXErr Run(int32_t command, VXParam** params = nullptr, VXFrame* output = nullptr,
             void* extra = nullptr);
-
-  // A parameter array holding the recorded definitions' defaults, with input as the input layer.
-  // Definitions come from an earlier parameter set-up through this host.
-  FakeParamArray DefaultParams(const VXFrame* input) const;
 
   // The records and tables the entry point receives; tests may edit them between calls.
   VXInData in{};
@@ -124,13 +97,6 @@ class FakeHost {
     int32_t kind;
   };
   std::vector<GroupKind> groupKinds;         // every group-kind call, failed ones included
-  struct CopyRect {
-    const VXFrame* source;
-    VXFrame* destination;
-    VXRect sourceRect;
-    VXRect destinationRect;
-  };
-  std::vector<CopyRect> copyRects;
 
   // The host whose call is running on this thread, or null.
   static FakeHost* Current();
@@ -153,6 +119,3 @@ struct FakeHostScope {
 
   FakeHost* previous;
 };
-
-// Bytes per pixel of a pixel-format code, 0 for an unknown one.
-int32_t FakeBytesPerPixel(uint32_t pixelFormat);
