@@ -1,16 +1,16 @@
 // Per-pixel cost of the numeric core on a 1920 x 1080 frame: the luma curve, the mask kernels and
 // the soften filter. Each benchmark reports the time per pixel.
-#include "qualifier/qualifier_kernel.h"
-#include "qualifier/qualifier_settings.h"
-#include "qualifier/soften_mask.h"
-#include "render/luma_curve_filter_renderer.h"
-
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "qualifier/qualifier_kernel.h"
+#include "qualifier/qualifier_settings.h"
+#include "qualifier/soften_mask.h"
+#include "render/luma_curve_filter_renderer.h"
 
 namespace {
 

@@ -1,11 +1,7 @@
 // Times the frame pipeline on 1920 × 1080 frames in the working format and in "bgra", against a
 // frame-sized memcpy: ns per pixel and the ratio to the copy.
-#include "render/luma_curve_filter_renderer.h"
-#include "render/pixel_format.h"
-
-#include <vxfx/vxfx_pixel_service.h>
-
 #include <benchmark/benchmark.h>
+#include <vxfx/vxfx_pixel_service.h>
 
 #include <chrono>
 #include <cmath>
@@ -13,6 +9,9 @@
 #include <cstring>
 #include <map>
 #include <vector>
+
+#include "render/luma_curve_filter_renderer.h"
+#include "render/pixel_format.h"
 
 namespace {
 
@@ -132,7 +131,8 @@ void BM_ProcessFrame(benchmark::State& state, PixelFormat format, Setup setup) {
   settings.curveX = curve.x;
   settings.curveY = curve.y;
   settings.pointCount = 16;
-  settings.qualifier = setup == kDefaults || setup == kCurveOnly ? FullRange() : LimitingQualifier();
+  settings.qualifier =
+      setup == kDefaults || setup == kCurveOnly ? FullRange() : LimitingQualifier();
   if (setup == kFullQualifierSoften) {
     settings.qualifier.soften = 10.0f;
     settings.qualifier.softenSigmaX = 14.142136f;
@@ -188,6 +188,10 @@ void BM_FrameMemcpy(benchmark::State& state) {
   }
   ReportPerPixel(state, totalNs, bytesPerPixel);
 }
-BENCHMARK(BM_FrameMemcpy)->ArgName("bytes_per_pixel")->Arg(16)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameMemcpy)
+    ->ArgName("bytes_per_pixel")
+    ->Arg(16)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

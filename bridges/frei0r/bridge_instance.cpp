@@ -1,12 +1,12 @@
 // Instance creation and its parameter values, mapped onto the effect's on every set.
 #include "bridge_instance.h"
 
-#include "frei0r_api.h"
-#include "param_mapping.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "frei0r_api.h"
+#include "param_mapping.h"
 
 namespace lumacurve::frei0r {
 namespace {
@@ -53,15 +53,16 @@ bool MapValue(const BridgeParam& param, const void* value, double& frei0rValue,
 }  // namespace
 
 std::unique_ptr<BridgeInstance> MakeBridgeInstance(std::shared_ptr<const EffectSession> session,
-                                                   const BridgeParamTable& params,
-                                                   unsigned width, unsigned height) {
+                                                   const BridgeParamTable& params, unsigned width,
+                                                   unsigned height) {
   constexpr unsigned kMaxSide = std::numeric_limits<int32_t>::max();
   if (width == 0 || height == 0 || width > kMaxSide / 4 || height > kMaxSide) return nullptr;
   auto instance = std::make_unique<BridgeInstance>();
   instance->width = static_cast<int32_t>(width);
   instance->height = static_cast<int32_t>(height);
   instance->params = &params;
-  for (const BridgeParam& param : params) instance->frei0rValues.push_back(DefaultFrei0rValue(param));
+  for (const BridgeParam& param : params)
+    instance->frei0rValues.push_back(DefaultFrei0rValue(param));
   if (session) instance->effectValues = session->defaults;
   instance->session = std::move(session);
   return instance;

@@ -2,9 +2,6 @@
 // the effect it renders with.
 #pragma once
 
-#include "bridge_param.h"
-#include "effect_session.h"
-
 #include <hostkit/param_values.h>
 
 #include <atomic>
@@ -12,6 +9,9 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "bridge_param.h"
+#include "effect_session.h"
 
 namespace lumacurve::frei0r {
 
@@ -22,7 +22,7 @@ struct BridgeInstance {
   int32_t height = 0;
   // Hosts may set values on one thread while another renders; the lock covers the two vectors.
   mutable std::mutex mutex;
-  std::vector<double> frei0rValues;  // per frei0r parameter: the unit value, or a popup's number
+  std::vector<double> frei0rValues;   // per frei0r parameter: the unit value, or a popup's number
   hostkit::ParamValues effectValues;  // in the effect's units, by effect index
   std::atomic<bool> renderFailureReported{false};
 };
@@ -30,8 +30,8 @@ struct BridgeInstance {
 // A new instance at the effect's defaults; null for a size the effect cannot take (zero, or a
 // row too long for a 32-bit row pitch).
 std::unique_ptr<BridgeInstance> MakeBridgeInstance(std::shared_ptr<const EffectSession> session,
-                                                   const BridgeParamTable& params,
-                                                   unsigned width, unsigned height);
+                                                   const BridgeParamTable& params, unsigned width,
+                                                   unsigned height);
 
 // f0r_set_param_value: value points at an f0r_param_bool, f0r_param_double or f0r_param_string
 // as the parameter's type says. NaN, a null text, an unknown choice and an unknown index leave

@@ -13,8 +13,8 @@ enum class BridgeParamKind { Checkbox, Slider, Popup };
 struct BridgeParam {
   int32_t effectIndex = 0;  // place in the effect's parameter array
   BridgeParamKind kind = BridgeParamKind::Slider;
-  int frei0rType = 0;       // F0R_PARAM_BOOL, F0R_PARAM_DOUBLE or F0R_PARAM_STRING
-  std::string name;         // unique among the module's parameters
+  int frei0rType = 0;  // F0R_PARAM_BOOL, F0R_PARAM_DOUBLE or F0R_PARAM_STRING
+  std::string name;    // unique among the module's parameters
   std::string explanation;
   // Sliders: the slider range that 0..1 spans, and the valid range no value leaves.
   double sliderMin = 0.0;

@@ -2,11 +2,11 @@
 // the ranges the values map onto.
 #include "build_bridge_params.h"
 
-#include "frei0r_api.h"
-#include "shortest_param_names.h"
-
 #include <algorithm>
 #include <charconv>
+
+#include "frei0r_api.h"
+#include "shortest_param_names.h"
 
 namespace lumacurve::frei0r {
 namespace {
@@ -20,8 +20,7 @@ std::string FormatNumber(double value) {
 
 std::vector<std::string> ChoiceTexts(const hostkit::ParamInfo& info) {
   const std::vector<std::string> named = info.choices.value_or(std::vector<std::string>{});
-  const size_t count =
-      info.numChoices > 0 ? static_cast<size_t>(info.numChoices) : named.size();
+  const size_t count = info.numChoices > 0 ? static_cast<size_t>(info.numChoices) : named.size();
   std::vector<std::string> texts;
   for (size_t i = 0; i < count; ++i) {
     const bool hasText = i < named.size() && !hostkit::IsBlankName(named[i]);

@@ -1,9 +1,9 @@
 // The module's frei0r parameters, derived once from the parameter model the effect defined.
 #pragma once
 
-#include "bridge_param.h"
-
 #include <hostkit/param_model.h>
+
+#include "bridge_param.h"
 
 namespace lumacurve::frei0r {
 

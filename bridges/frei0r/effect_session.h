@@ -2,12 +2,12 @@
 // parameter set-up, and the frei0r parameters derived from it.
 #pragma once
 
-#include "bridge_param.h"
-
 #include <hostkit/host.h>
 #include <hostkit/param_values.h>
 
 #include <memory>
+
+#include "bridge_param.h"
 
 namespace lumacurve::frei0r {
 

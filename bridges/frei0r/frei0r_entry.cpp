@@ -1,12 +1,11 @@
 // The frei0r entry points of lumacurve.so. Each is a barrier: nothing thrown inside the bridge
 // reaches the application, which gets a null instance or an unchanged frame instead.
-#include "frei0r_api.h"
+#include <exception>
 
 #include "bridge_instance.h"
+#include "frei0r_api.h"
 #include "module_state.h"
 #include "render_bridge_frame.h"
-
-#include <exception>
 
 namespace {
 
@@ -96,8 +95,7 @@ void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int param_i
   }
 }
 
-void f0r_update(f0r_instance_t instance, double, const uint32_t* inframe,
-                uint32_t* outframe) {
+void f0r_update(f0r_instance_t instance, double, const uint32_t* inframe, uint32_t* outframe) {
   if (instance == nullptr) return;
   try {
     lumacurve::frei0r::RenderBridgeFrame(*AsInstance(instance), inframe, outframe);
@@ -106,8 +104,8 @@ void f0r_update(f0r_instance_t instance, double, const uint32_t* inframe,
 }
 
 // Hosts that drive every module through the three-input form reach the same filter.
-void f0r_update2(f0r_instance_t instance, double time, const uint32_t* inframe1,
-                 const uint32_t*, const uint32_t*, uint32_t* outframe) {
+void f0r_update2(f0r_instance_t instance, double time, const uint32_t* inframe1, const uint32_t*,
+                 const uint32_t*, uint32_t* outframe) {
   f0r_update(instance, time, inframe1, outframe);
 }
 

@@ -2,13 +2,13 @@
 // a load failure was already reported.
 #include "module_state.h"
 
-#include "build_bridge_params.h"
-
 #include <cstdio>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+
+#include "build_bridge_params.h"
 
 namespace lumacurve::frei0r {
 namespace {
@@ -29,8 +29,10 @@ ModuleState& State() {
 void ReportLoadFailure(ModuleState& state, const std::string& reason) {
   if (state.failureReported) return;
   state.failureReported = true;
-  std::fprintf(stderr, "lumacurve (frei0r): the effect could not be loaded: %s; frames pass "
-               "through unchanged\n", reason.c_str());
+  std::fprintf(stderr,
+               "lumacurve (frei0r): the effect could not be loaded: %s; frames pass "
+               "through unchanged\n",
+               reason.c_str());
 }
 
 // Loads an effect and, the first time, builds the parameter table from it. Every later load

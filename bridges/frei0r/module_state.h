@@ -2,10 +2,10 @@
 // counted by f0r_init / f0r_deinit, and the parameter table that the frei0r info calls hand out.
 #pragma once
 
+#include <memory>
+
 #include "bridge_param.h"
 #include "effect_session.h"
-
-#include <memory>
 
 namespace lumacurve::frei0r {
 

@@ -2,11 +2,11 @@
 // to a known choice, so every mapping here ends inside the effect's ranges or refuses.
 #pragma once
 
-#include "bridge_param.h"
-
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "bridge_param.h"
 
 namespace lumacurve::frei0r {
 

@@ -3,7 +3,6 @@
 #include "render_bridge_frame.h"
 
 #include <hostkit/frame.h>
-
 #include <vxfx/vxfx_suites.h>
 
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Rendering one frei0r frame through the effect.
 #pragma once
 
-#include "bridge_instance.h"
-
 #include <cstdint>
+
+#include "bridge_instance.h"
 
 namespace lumacurve::frei0r {
 

@@ -2,11 +2,11 @@
 // tridiagonal decomposition and back-substitution of the natural spline (zero second derivative
 // at both ends). A point that does not lie strictly between its neighbours in X gets 0 and the
 // decomposition restarts after it, so the runs on either side are separate natural splines.
-#include "render/luma_curve_filter_renderer.h"
-#include "render/scoped_transient_block.h"
-
 #include <algorithm>
 #include <cstdint>
+
+#include "render/luma_curve_filter_renderer.h"
+#include "render/scoped_transient_block.h"
 
 namespace {
 

@@ -13,9 +13,9 @@ inline constexpr uint32_t kEffectGlobalFlags2 = 0x100;
 
 // In the order global set-up declares them.
 inline constexpr std::array<uint32_t, 8> kSupportedPixelFormats = {
-    VX_PIXEL_FORMAT_BGRA_32F,     VX_PIXEL_FORMAT_VUYA_601_32F, VX_PIXEL_FORMAT_VUYA_709_8U,
-    VX_PIXEL_FORMAT_BGRA_16U,     VX_PIXEL_FORMAT_VUYA_601_16U, VX_PIXEL_FORMAT_BGRA_8U,
-    VX_PIXEL_FORMAT_VUYA_601_8U,  VX_PIXEL_FORMAT_VUYA_709_32F,
+    VX_PIXEL_FORMAT_BGRA_32F,    VX_PIXEL_FORMAT_VUYA_601_32F, VX_PIXEL_FORMAT_VUYA_709_8U,
+    VX_PIXEL_FORMAT_BGRA_16U,    VX_PIXEL_FORMAT_VUYA_601_16U, VX_PIXEL_FORMAT_BGRA_8U,
+    VX_PIXEL_FORMAT_VUYA_601_8U, VX_PIXEL_FORMAT_VUYA_709_32F,
 };
 
 // The text shown when global set-up fails.

@@ -1,13 +1,14 @@
 // The library's one exported function, and the barrier that keeps every exception inside it.
 #include "host/effect_main.h"
 
-#include "host/dispatch_command.h"
-
 #include <new>
 
+#include "host/dispatch_command.h"
+
 extern "C" __attribute__((visibility("default"))) VXErr EffectMain(int32_t command, VXInData* in,
-                                                                  VXOutData* out, VXParam** params,
-                                                                  VXFrame* output, void* /*extra*/) {
+                                                                   VXOutData* out, VXParam** params,
+                                                                   VXFrame* output,
+                                                                   void* /*extra*/) {
   try {
     return DispatchCommand(command, in, out, params, output);
   } catch (const std::bad_alloc&) {

@@ -5,5 +5,5 @@
 #include <vxfx/vxfx_params.h>
 
 extern "C" __attribute__((visibility("default"))) VXErr EffectMain(int32_t command, VXInData* in,
-                                                                  VXOutData* out, VXParam** params,
-                                                                  VXFrame* output, void* extra);
+                                                                   VXOutData* out, VXParam** params,
+                                                                   VXFrame* output, void* extra);

@@ -1,12 +1,12 @@
 // Global set-up: registering the string table, the global data, version, flags and pixel formats.
 #include "host/handle_global_setup.h"
 
+#include <vxfx/vxfx_suites.h>
+
 #include "host/effect_identity.h"
 #include "host/global_data.h"
 #include "host/host_suite.h"
 #include "params/string_table.h"
-
-#include <vxfx/vxfx_suites.h>
 
 namespace {
 

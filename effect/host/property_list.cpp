@@ -2,9 +2,9 @@
 // allocated, read-only section that neither the linker nor strip may drop.
 #include "host/property_list.h"
 
-#include "host/effect_identity.h"
-
 #include <string_view>
+
+#include "host/effect_identity.h"
 
 namespace {
 
@@ -121,5 +121,6 @@ static_assert(kBuiltPropertyList.size == kPropertyListSize,
 
 }  // namespace
 
-__attribute__((section(".rsrc.PIPL.16000"), used, retain))
-constinit const std::array<uint8_t, kPropertyListSize> kPropertyList = kBuiltPropertyList.bytes;
+__attribute__((section(".rsrc.PIPL.16000"), used,
+               retain)) constinit const std::array<uint8_t, kPropertyListSize>
+    kPropertyList = kBuiltPropertyList.bytes;

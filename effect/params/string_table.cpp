@@ -3,8 +3,10 @@
 
 #include "params/string_index.h"
 
-#define LUMACURVE_STRING(key, text) \
-  { "$$$/Velunarix/VXFilters/LumaCurve/" key "=" text, { 0, 0, 0 } }
+#define LUMACURVE_STRING(key, text)                                \
+  {                                                                \
+    "$$$/Velunarix/VXFilters/LumaCurve/" key "=" text, { 0, 0, 0 } \
+  }
 #define LUMACURVE_POINT_STRINGS(n)                                            \
   LUMACURVE_STRING("kStrLumaCurvePoint" #n "X", "Point " #n " X Luma Curve"), \
       LUMACURVE_STRING("kStrLumaCurvePoint" #n "Y", "Point " #n " Y Luma Curve")
@@ -13,8 +15,9 @@ namespace {
 
 // Writable on purpose: the three words after each text are the host's cache.
 VXStringEntry gStringEntries[] = {
-    LUMACURVE_STRING("0000", "LumaCurve...^nReshapes luma through a tone curve within a secondary "
-                             "color selection."),
+    LUMACURVE_STRING("0000",
+                     "LumaCurve...^nReshapes luma through a tone curve within a secondary "
+                     "color selection."),
     LUMACURVE_STRING("kStrShowSplitView", "Show Split View"),
     LUMACURVE_STRING("kStrSplitViewLayout", "Layout"),
     LUMACURVE_STRING("kStrSplitViewLayoutChoices", "Horizontal|Vertical"),

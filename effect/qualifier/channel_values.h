@@ -2,10 +2,10 @@
 // a turn, growing from the positive V axis towards the negative U axis).
 #pragma once
 
+#include <cmath>
+
 #include "qualifier/clamp_unit.h"
 #include "qualifier/qualifier_constants.h"
-
-#include <cmath>
 
 inline float LumaValue(float y) { return ClampUnit(y); }
 

@@ -1,9 +1,9 @@
 // The per-pixel mask kernels: 64 specialisations of one procedure, chosen once per frame.
 #pragma once
 
-#include "qualifier/qualifier_settings.h"
-
 #include <array>
+
+#include "qualifier/qualifier_settings.h"
 
 // Mask of one pixel, 0..1, from copies of its Y, U and V.
 using QualifierKernel = float (*)(const float* y, const float* u, const float* v,

@@ -1,10 +1,10 @@
 // The 64 mask kernels, entry i the variant whose bits are i, generated from one template.
-#include "qualifier/qualifier_kernel.h"
-#include "qualifier/qualifier_kernel_variant.h"
-
 #include <array>
 #include <cstddef>
 #include <utility>
+
+#include "qualifier/qualifier_kernel.h"
+#include "qualifier/qualifier_kernel_variant.h"
 
 namespace {
 

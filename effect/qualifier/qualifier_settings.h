@@ -17,11 +17,11 @@ struct QualifierSettings {
   float lumaStartThreshold;
   float lumaEndSoftness;
   float lumaEndThreshold;
-  float soften;        // 0..50; above 0 the mask of the whole frame is blurred
-  float softenSigmaX;  // blur size along rows, in samples
-  float softenSigmaY;  // blur size along columns, in samples
-  float edgeThinning;  // percent, -100..100; 0 is off
-  int32_t invertMode;  // 1 none, 2 invert each channel, 3 invert the mask; others act as 1
+  float soften;          // 0..50; above 0 the mask of the whole frame is blurred
+  float softenSigmaX;    // blur size along rows, in samples
+  float softenSigmaY;    // blur size along columns, in samples
+  float edgeThinning;    // percent, -100..100; 0 is off
+  int32_t invertMode;    // 1 none, 2 invert each channel, 3 invert the mask; others act as 1
   uint8_t hueFullRange;  // non-zero: hue takes no part in the mask
 };
 

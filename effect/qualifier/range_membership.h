@@ -2,11 +2,11 @@
 // the outer start and a falling ramp to the outer end. Hue ranges wrap around the circle.
 #pragma once
 
+#include <limits>
+
 #include "qualifier/clamp_unit.h"
 #include "qualifier/qualifier_constants.h"
 #include "qualifier/reciprocal_estimate.h"
-
-#include <limits>
 
 // How far x lies above b; on the circle, the distance going up from b.
 inline float RangeRise(float x, float b, bool wrapping) {

@@ -1,10 +1,10 @@
 // The once-per-frame choice of a mask kernel: modes that are off and channels whose range is
 // full are left out of the per-pixel work.
+#include <cstddef>
+
 #include "qualifier/qualifier_constants.h"
 #include "qualifier/qualifier_kernel.h"
 #include "qualifier/qualifier_settings.h"
-
-#include <cstddef>
 
 namespace {
 

@@ -1,17 +1,18 @@
 // The mask soften pass: Deriche's recursive Gaussian along rows and/or columns of a float plane,
 // zero outside the plane, or a plain copy when there is nothing to blur.
 #include "qualifier/soften_mask.h"
-#include "qualifier/add_filter_lines.h"
-#include "qualifier/apply_anti_causal_filter.h"
-#include "qualifier/apply_causal_filter.h"
-#include "qualifier/soften_coefficients.h"
-#include "render/scoped_transient_block.h"
 
 #include <vxfx/vxfx_pixel_service.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+
+#include "qualifier/add_filter_lines.h"
+#include "qualifier/apply_anti_causal_filter.h"
+#include "qualifier/apply_causal_filter.h"
+#include "qualifier/soften_coefficients.h"
+#include "render/scoped_transient_block.h"
 
 namespace {
 

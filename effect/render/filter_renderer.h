@@ -1,9 +1,9 @@
 // The framework's renderer base class: one pixel format ("bgra") and two empty hooks.
 #pragma once
 
-#include "render/pixel_format.h"
-
 #include <cstdint>
+
+#include "render/pixel_format.h"
 
 namespace VXFilter {
 

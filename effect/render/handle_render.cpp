@@ -2,14 +2,14 @@
 // settings, and one render of the input frame into the output frame.
 #include "render/handle_render.h"
 
+#include <vxfx/vxfx_suites.h>
+
 #include "host/host_suite.h"
 #include "params/param_index.h"
 #include "render/frame_view.h"
 #include "render/luma_curve_filter_renderer.h"
 #include "render/render_settings_from_params.h"
 #include "render/split_view.h"
-
-#include <vxfx/vxfx_suites.h>
 
 namespace {
 
@@ -64,8 +64,7 @@ VXErr HandleRender(VXInData* in, VXOutData* out, VXParam** params, VXFrame* outp
       formats->getPixelFormat(output, &format);
     }
     if (!IsAcceptedPixelFormat(format)) {
-      ReleaseHostSuite(in, out, VX_PIXEL_FORMAT_SUITE_NAME, VX_PIXEL_FORMAT_SUITE_VERSION,
-                       nullptr);
+      ReleaseHostSuite(in, out, VX_PIXEL_FORMAT_SUITE_NAME, VX_PIXEL_FORMAT_SUITE_VERSION, nullptr);
       return VX_ERR_BAD_PIXEL_FORMAT;
     }
   }

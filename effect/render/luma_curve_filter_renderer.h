@@ -1,12 +1,12 @@
 // The effect's renderer: the frame pipeline and the luma curve, working only on their arguments.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "render/filter_renderer.h"
 #include "render/frame_view.h"
 #include "render/render_settings.h"
-
-#include <cstddef>
-#include <cstdint>
 
 class LumaCurveFilterRenderer : public VXFilter::FilterRenderer {
  public:

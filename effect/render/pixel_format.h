@@ -7,14 +7,14 @@
 
 using PixelFormat = uint32_t;
 
-inline constexpr PixelFormat kPixelFormatBGra = VX_PIXEL_FORMAT_BGRA_32F;     // "BGra"
-inline constexpr PixelFormat kPixelFormatBgra = VX_PIXEL_FORMAT_BGRA_16U;     // "Bgra"
-inline constexpr PixelFormat kPixelFormatbgra = VX_PIXEL_FORMAT_BGRA_8U;      // "bgra"
-inline constexpr PixelFormat kPixelFormatVUya = VX_PIXEL_FORMAT_VUYA_601_32F; // "VUya", working
-inline constexpr PixelFormat kPixelFormatvUYa = VX_PIXEL_FORMAT_VUYA_709_8U;  // "vUYa"
-inline constexpr PixelFormat kPixelFormatVuya = VX_PIXEL_FORMAT_VUYA_601_16U; // "Vuya"
-inline constexpr PixelFormat kPixelFormatvuya = VX_PIXEL_FORMAT_VUYA_601_8U;  // "vuya"
-inline constexpr PixelFormat kPixelFormatVUYA = VX_PIXEL_FORMAT_VUYA_709_32F; // "VUYA"
+inline constexpr PixelFormat kPixelFormatBGra = VX_PIXEL_FORMAT_BGRA_32F;      // "BGra"
+inline constexpr PixelFormat kPixelFormatBgra = VX_PIXEL_FORMAT_BGRA_16U;      // "Bgra"
+inline constexpr PixelFormat kPixelFormatbgra = VX_PIXEL_FORMAT_BGRA_8U;       // "bgra"
+inline constexpr PixelFormat kPixelFormatVUya = VX_PIXEL_FORMAT_VUYA_601_32F;  // "VUya", working
+inline constexpr PixelFormat kPixelFormatvUYa = VX_PIXEL_FORMAT_VUYA_709_8U;   // "vUYa"
+inline constexpr PixelFormat kPixelFormatVuya = VX_PIXEL_FORMAT_VUYA_601_16U;  // "Vuya"
+inline constexpr PixelFormat kPixelFormatvuya = VX_PIXEL_FORMAT_VUYA_601_8U;   // "vuya"
+inline constexpr PixelFormat kPixelFormatVUYA = VX_PIXEL_FORMAT_VUYA_709_32F;  // "VUYA"
 
 // The working format: four floats per pixel, V, U, Y, A in memory order.
 inline constexpr PixelFormat kWorkingPixelFormat = kPixelFormatVUya;

@@ -1,9 +1,10 @@
-// The frame pipeline's adapter to the conversion service: one row into or out of the working format.
+// The frame pipeline's adapter to the conversion service: one row into or out of the working
+// format.
 #pragma once
 
-#include "render/pixel_format.h"
-
 #include <cstdint>
+
+#include "render/pixel_format.h"
 
 // Converts width pixels of a row in the given host format into working-format pixels.
 // Returns false, having written nothing, when the service cannot convert the format.

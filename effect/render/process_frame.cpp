@@ -1,18 +1,17 @@
 // The frame pipeline: qualifier mask (optionally softened over the whole frame), the luma curve
 // blended by the mask, and the output mode, row by row in the working format.
-#include "render/luma_curve_filter_renderer.h"
-
-#include "qualifier/qualifier_kernel.h"
-#include "qualifier/soften_mask.h"
-#include "render/pixel_row_conversion.h"
-#include "render/scoped_transient_block.h"
-
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <new>
+
+#include "qualifier/qualifier_kernel.h"
+#include "qualifier/soften_mask.h"
+#include "render/luma_curve_filter_renderer.h"
+#include "render/pixel_row_conversion.h"
+#include "render/scoped_transient_block.h"
 
 namespace {
 
@@ -143,9 +142,9 @@ void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, f
         } else {
           float curved = luma;
           if (!(mask < kMaskThreshold)) {
-            const float c = renderer.EvaluateCurve(settings.curveX, settings.curveY,
-                                                   job.secondDerivatives, job.usedPointCount,
-                                                   luma * 255.0f);
+            const float c =
+                renderer.EvaluateCurve(settings.curveX, settings.curveY, job.secondDerivatives,
+                                       job.usedPointCount, luma * 255.0f);
             curved = ((c / 255.0f) - luma) * mask + luma;
           }
           if constexpr (kMode == WrittenMode::kLuma) {
@@ -169,8 +168,8 @@ void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, f
 }
 
 template <WrittenMode kMode>
-void RunMainPassFor(const LumaCurveFilterRenderer& renderer, const FrameJob& job,
-                    float* rowBuffer, const float* maskPlane) {
+void RunMainPassFor(const LumaCurveFilterRenderer& renderer, const FrameJob& job, float* rowBuffer,
+                    const float* maskPlane) {
   if (maskPlane != nullptr) {
     RunMainPass<kMode, true>(renderer, job, rowBuffer, maskPlane);
   } else {

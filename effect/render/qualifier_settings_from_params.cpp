@@ -2,10 +2,10 @@
 // and the soften blur sizes in double precision.
 #include "render/qualifier_settings_from_params.h"
 
+#include <cmath>
+
 #include "params/param_index.h"
 #include "render/param_values.h"
-
-#include <cmath>
 
 namespace {
 
@@ -38,8 +38,7 @@ double HostFactor(VXRational factor) {
 }
 
 QualifierSettings QualifierSettingsFromParams(VXParam* const* params, VXRational downsampleX,
-                                              VXRational downsampleY,
-                                              VXRational pixelAspectRatio) {
+                                              VXRational downsampleY, VXRational pixelAspectRatio) {
   const float hueCenter = SliderValue(params, kParamHueCenter);
   const double sx = HostFactor(downsampleX);
   const double sy = HostFactor(downsampleY);
@@ -64,10 +63,10 @@ QualifierSettings QualifierSettingsFromParams(VXParam* const* params, VXRational
   q.edgeThinning = SliderValue(params, kParamEdgeThinning);
   q.invertMode = PopupValue(params, kParamInvert);
   // The hue range covers the whole circle when its ends meet and the end lies above the start.
-  q.hueFullRange = (q.hueStartThreshold == q.hueEndThreshold &&
-                    SliderValue(params, kParamHueEndThreshold) >
-                        SliderValue(params, kParamHueStartThreshold))
-                       ? 1
-                       : 0;
+  q.hueFullRange =
+      (q.hueStartThreshold == q.hueEndThreshold &&
+       SliderValue(params, kParamHueEndThreshold) > SliderValue(params, kParamHueStartThreshold))
+          ? 1
+          : 0;
   return q;
 }

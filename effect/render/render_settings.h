@@ -1,9 +1,9 @@
 // Everything one render needs besides the frames; filled by the render command, read-only after.
 #pragma once
 
-#include "qualifier/qualifier_settings.h"
-
 #include <cstdint>
+
+#include "qualifier/qualifier_settings.h"
 
 // 1 Composite, 2 Luma, 4 Mask; any other value renders the composite.
 enum OutputMode : int32_t {
@@ -16,6 +16,6 @@ struct RenderSettings {
   int32_t outputMode;
   const float* curveX;  // control points in curve units (luma × 255)
   const float* curveY;
-  int32_t pointCount;   // entries in each array; 16
+  int32_t pointCount;  // entries in each array; 16
   QualifierSettings qualifier;
 };

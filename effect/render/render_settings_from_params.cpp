@@ -17,7 +17,7 @@ RenderSettings RenderSettingsFromParams(VXParam* const* params, const VXInData& 
   settings.curveX = curveX;
   settings.curveY = curveY;
   settings.pointCount = kCurvePointCount;
-  settings.qualifier = QualifierSettingsFromParams(params, in.downsampleX, in.downsampleY,
-                                                   in.pixelAspectRatio);
+  settings.qualifier =
+      QualifierSettingsFromParams(params, in.downsampleX, in.downsampleY, in.pixelAspectRatio);
   return settings;
 }

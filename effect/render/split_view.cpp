@@ -1,12 +1,12 @@
 // The split view's extent and copy rectangle.
 #include "render/split_view.h"
 
-#include "params/param_index.h"
-#include "render/param_values.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "params/param_index.h"
+#include "render/param_values.h"
 
 namespace {
 

@@ -11,8 +11,8 @@ struct SplitView {
   int32_t sourceHeight;
   int32_t destinationWidth;
   int32_t destinationHeight;
-  bool copyRest;      // the host copies copyRect of the input into the output
-  VXRect copyRect;    // used as both the source and the destination rectangle
+  bool copyRest;    // the host copies copyRect of the input into the output
+  VXRect copyRect;  // used as both the source and the destination rectangle
 };
 
 // A double truncated toward zero into 32 bits; out-of-range values saturate and NaN gives 0.

@@ -2,9 +2,9 @@
 // nesting and the path by which a parameter is addressed.
 #include <hostkit/param_model.h>
 
-#include "text_util.h"
-
 #include <cstring>
+
+#include "text_util.h"
 
 namespace hostkit {
 namespace {
@@ -93,7 +93,9 @@ std::string_view ParamTypeName(ParamType type) {
   return "other";
 }
 
-bool IsBlankName(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool IsBlankName(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 const ParamInfo* ParamModel::AtIndex(int32_t index) const {
   if (index < 1 || static_cast<size_t>(index) > params.size()) return nullptr;

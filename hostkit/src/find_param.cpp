@@ -1,10 +1,10 @@
 // Looking a parameter up by unique identifier or by a case-insensitive suffix of its path.
 #include <hostkit/param_model.h>
 
-#include "text_util.h"
-
 #include <charconv>
 #include <stdexcept>
+
+#include "text_util.h"
 
 namespace hostkit {
 namespace {
@@ -40,8 +40,8 @@ const ParamInfo& ParamModel::Find(std::string_view rawKey, bool valuesOnly) cons
   if (IsAllDigits(key)) {
     int32_t id = 0;
     const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), id);
-    const ParamInfo* found = error == std::errc() && end == key.data() + key.size() ? WithId(id)
-                                                                                     : nullptr;
+    const ParamInfo* found =
+        error == std::errc() && end == key.data() + key.size() ? WithId(id) : nullptr;
     if (found == nullptr) {
       throw std::invalid_argument("parameter " + Quoted(rawKey) + ": no parameter has identifier " +
                                   std::string(key));

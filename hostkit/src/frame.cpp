@@ -51,7 +51,8 @@ Frame::Frame(uint32_t pixelFormat, int32_t width, int32_t height, RowOrder order
   if (order == RowOrder::BottomUp) {
     record_.rowBytes = -record_.rowBytes;
     if (height > 0) {
-      record_.pixels = storage_.data() + static_cast<size_t>(pitch) * static_cast<size_t>(height - 1);
+      record_.pixels =
+          storage_.data() + static_cast<size_t>(pitch) * static_cast<size_t>(height - 1);
     }
   }
   Relink();
@@ -78,7 +79,9 @@ Frame Frame::Wrap(uint32_t pixelFormat, int32_t width, int32_t height, void* pix
 }
 
 Frame::Frame(Frame&& other) noexcept
-    : pixelFormat_(other.pixelFormat_), record_(other.record_), storage_(std::move(other.storage_)) {
+    : pixelFormat_(other.pixelFormat_),
+      record_(other.record_),
+      storage_(std::move(other.storage_)) {
   other.record_ = VXFrame{};
   Relink();
 }
@@ -109,9 +112,7 @@ Frame Frame::Clone() const {
 
 size_t Frame::bytesPerPixel() const { return BytesPerPixel(pixelFormat_); }
 
-size_t Frame::rowDataBytes() const {
-  return static_cast<size_t>(record_.width) * bytesPerPixel();
-}
+size_t Frame::rowDataBytes() const { return static_cast<size_t>(record_.width) * bytesPerPixel(); }
 
 std::byte* Frame::Row(int32_t y) {
   return static_cast<std::byte*>(record_.pixels) +

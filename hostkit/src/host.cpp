@@ -1,9 +1,9 @@
 // The reference host's lifecycle: global set-up, parameter set-up, render and tear-down through
 // the plug-in's entry point, and the parameter model and values they produce.
-#include "host_state.h"
-
 #include <cstring>
 #include <stdexcept>
+
+#include "host_state.h"
 
 namespace hostkit {
 
@@ -62,7 +62,8 @@ std::vector<VXParam> MakeParamArray(const ParamModel& model, const ParamValues& 
     VXParam& param = params[static_cast<size_t>(info.index)];
     param.type = info.rawType;
     const auto at = static_cast<size_t>(info.index);
-    const double value = at < values.values.size() ? values.values[at] : info.defaultValue.value_or(0);
+    const double value =
+        at < values.values.size() ? values.values[at] : info.defaultValue.value_or(0);
     switch (info.type) {
       case ParamType::Slider:
         param.u.sliderValue = value;

@@ -1,19 +1,17 @@
 // The host side of every callback and suite the plug-in may call. None carries user data, so each
 // finds its host through the call context of the running thread; none lets an exception out.
-#include "host_state.h"
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include "host_state.h"
 
 namespace hostkit {
 namespace {
 
 thread_local const CallContext* t_currentCall = nullptr;
 
-Host::State* CurrentHost() {
-  return t_currentCall != nullptr ? t_currentCall->host : nullptr;
-}
+Host::State* CurrentHost() { return t_currentCall != nullptr ? t_currentCall->host : nullptr; }
 
 // The frame behind a record, when it is one of the frames of the running call.
 const Frame* CallFrame(const VXFrame* record) {
@@ -38,8 +36,8 @@ VXErr RegisterStrings(void** table, int32_t magic) {
       return host->options.faults.registerStringsResult;
     }
     if (descriptor == nullptr) return kHostCallbackRefused;
-    auto resolved = std::make_unique<StringTable>(
-        ResolveStringTable(descriptor, host->options.localization));
+    auto resolved =
+        std::make_unique<StringTable>(ResolveStringTable(descriptor, host->options.localization));
     StringTable* handle = resolved.get();
     {
       const std::lock_guard lock(host->resourcesMutex);
@@ -110,7 +108,8 @@ VXErr CopyRect(void*, const VXFrame* src, VXFrame* dst, const VXRect* srcRect,
   const Frame* to = CallFrame(dst);
   // Only the call's output frame is the plug-in's to write.
   if (from == nullptr || to == nullptr || to != t_currentCall->output) return kHostCallbackRefused;
-  return CopyFrameRect(*from, *t_currentCall->output, *srcRect, *dstRect) ? 0 : kHostCallbackRefused;
+  return CopyFrameRect(*from, *t_currentCall->output, *srcRect, *dstRect) ? 0
+                                                                          : kHostCallbackRefused;
 }
 
 VXHandle NewHandle(uint64_t size) {

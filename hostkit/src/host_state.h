@@ -3,15 +3,14 @@
 #pragma once
 
 #include <hostkit/host.h>
-
-#include "string_table.h"
-
 #include <vxfx/vxfx_suites.h>
 
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
+
+#include "string_table.h"
 
 namespace hostkit {
 
@@ -40,7 +39,7 @@ struct Host::State {
   ParamModel model;
   ParamValues values;
   int32_t declaredParamCount = 0;
-  int addParamCalls = 0;   // in the running parameter set-up
+  int addParamCalls = 0;  // in the running parameter set-up
   int groupKindCalls = 0;
 
   // Handles and string tables may be asked for from any thread the plug-in runs on.

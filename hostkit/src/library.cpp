@@ -1,7 +1,6 @@
 // Loading a plug-in library: its property list is checked before any of its code can run.
-#include <hostkit/library.h>
-
 #include <dlfcn.h>
+#include <hostkit/library.h>
 
 #include <stdexcept>
 
@@ -12,8 +11,8 @@ Library::Library(const std::string& path) : path_(path), propertyList_(ReadPrope
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     const char* reason = dlerror();
-    throw std::runtime_error(path + ": cannot be loaded: " +
-                             (reason != nullptr ? reason : "unknown reason"));
+    throw std::runtime_error(
+        path + ": cannot be loaded: " + (reason != nullptr ? reason : "unknown reason"));
   }
   dlerror();
   void* symbol = dlsym(handle_, propertyList_.entryPoint.c_str());

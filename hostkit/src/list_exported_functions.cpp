@@ -1,12 +1,11 @@
 // Listing the functions, or all the symbols, a library exports, from its dynamic symbol table.
-#include <hostkit/library_file.h>
-
-#include "elf_file.h"
-
 #include <gelf.h>
+#include <hostkit/library_file.h>
 
 #include <algorithm>
 #include <stdexcept>
+
+#include "elf_file.h"
 
 namespace hostkit {
 namespace {

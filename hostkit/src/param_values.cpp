@@ -2,11 +2,11 @@
 // checking it against the parameter's type and range.
 #include <hostkit/param_values.h>
 
-#include "text_util.h"
-
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+
+#include "text_util.h"
 
 namespace hostkit {
 namespace {
@@ -21,7 +21,8 @@ std::string AllowedPopupValues(const ParamInfo& param) {
   std::string allowed = "1 to " + std::to_string(param.numChoices);
   if (param.choices) {
     std::string names;
-    for (size_t i = 0; i < param.choices->size() && i < static_cast<size_t>(param.numChoices); ++i) {
+    for (size_t i = 0; i < param.choices->size() && i < static_cast<size_t>(param.numChoices);
+         ++i) {
       if (!names.empty()) names += ", ";
       names += (*param.choices)[i];
     }
@@ -37,7 +38,8 @@ void Store(const ParamInfo& param, ParamValues& values, double value) {
 }
 
 void CheckSettable(const ParamInfo& param, std::string_view key) {
-  if (!param.IsValue()) Refuse(key, "a " + std::string(ParamTypeName(param.type)) + " holds no value");
+  if (!param.IsValue())
+    Refuse(key, "a " + std::string(ParamTypeName(param.type)) + " holds no value");
 }
 
 bool ParseNumber(std::string_view text, double& number) {
@@ -48,7 +50,8 @@ bool ParseNumber(std::string_view text, double& number) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-void SetNumberFor(const ParamInfo& param, ParamValues& values, double number, std::string_view key) {
+void SetNumberFor(const ParamInfo& param, ParamValues& values, double number,
+                  std::string_view key) {
   CheckSettable(param, key);
   if (std::isnan(number)) Refuse(key, "NaN is not a value");
   switch (param.type) {

@@ -59,7 +59,8 @@ class Reader {
     return static_cast<uint16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
   }
   uint32_t U32(size_t offset) const {
-    return static_cast<uint32_t>(bytes_[offset]) | (static_cast<uint32_t>(bytes_[offset + 1]) << 8) |
+    return static_cast<uint32_t>(bytes_[offset]) |
+           (static_cast<uint32_t>(bytes_[offset + 1]) << 8) |
            (static_cast<uint32_t>(bytes_[offset + 2]) << 16) |
            (static_cast<uint32_t>(bytes_[offset + 3]) << 24);
   }
@@ -96,8 +97,7 @@ std::string ReadText(const Reader& reader, const Property& property, ValueForm f
   const std::vector<uint8_t>& value = property.value;
   const std::string where = Quoted(property.key);
   if (form != ValueForm::Pascal && value.size() % 4 != 0) {
-    reader.Fail(where + " has length " + std::to_string(value.size()) +
-                ", not a multiple of 4");
+    reader.Fail(where + " has length " + std::to_string(value.size()) + ", not a multiple of 4");
   }
   if (value.empty()) reader.Fail(where + " is empty");
   size_t begin = 0;
@@ -186,8 +186,8 @@ PropertyList ParsePropertyList(std::span<const uint8_t> bytes, std::string_view 
                   " where " + Quoted(expected.key) + " belongs");
     }
     if (expected.form == ValueForm::Fixed && length != expected.length) {
-      reader.Fail(Quoted(property.key) + " has length " + std::to_string(length) +
-                  ", expected " + std::to_string(expected.length));
+      reader.Fail(Quoted(property.key) + " has length " + std::to_string(length) + ", expected " +
+                  std::to_string(expected.length));
     }
     const size_t valueOffset = offset + kPropertyHeaderSize;
     const size_t padded = (static_cast<size_t>(length) + 3) & ~static_cast<size_t>(3);

@@ -1,12 +1,11 @@
 // Reading a resource out of a library file: on Linux each resource is an ELF section
 // ".rsrc.<type>.<id>" holding exactly the resource's bytes.
+#include <gelf.h>
 #include <hostkit/library_file.h>
 
-#include "elf_file.h"
-
-#include <gelf.h>
-
 #include <stdexcept>
+
+#include "elf_file.h"
 
 namespace hostkit {
 

@@ -19,7 +19,9 @@ static_assert(offsetof(VXParamDef, name) == 16);
 static_assert(offsetof(VXParamDef, paramFlags) == 48);
 static_assert(offsetof(VXFloatSliderDef, reserved) == 8);
 static_assert(offsetof(VXFloatSliderDef, validMin) == 48, "40 zero bytes follow the value");
-static_assert(offsetof(VXFloatSliderDef, dragTolerance) - offsetof(VXFloatSliderDef, sliderFlags) == 4);
+static_assert(offsetof(VXFloatSliderDef, dragTolerance) - offsetof(VXFloatSliderDef, sliderFlags) ==
+              4);
 static_assert(offsetof(VXPixelFormatSuite1, getPixelFormat) == 4 * sizeof(void*),
               "the frame-format query is the suite's fifth function");
-static_assert(sizeof(uint32_t) == 4 && sizeof(void*) == 8, "the interface is defined for 64-bit hosts");
+static_assert(sizeof(uint32_t) == 4 && sizeof(void*) == 8,
+              "the interface is defined for 64-bit hosts");

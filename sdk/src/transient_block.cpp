@@ -7,7 +7,8 @@ namespace {
 constexpr size_t kAlignment = 64;
 }
 
-extern "C" void* AllocateTransientBlock(uint64_t byteCount, uint64_t* handle, uint64_t* releaseValue) {
+extern "C" void* AllocateTransientBlock(uint64_t byteCount, uint64_t* handle,
+                                        uint64_t* releaseValue) {
   if (handle != nullptr) *handle = 0;
   if (releaseValue != nullptr) *releaseValue = 0;
   if (handle == nullptr || byteCount == 0 || byteCount > UINT64_MAX - kAlignment) return nullptr;

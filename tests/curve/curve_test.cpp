@@ -1,9 +1,5 @@
 // The luma curve: used-point count, natural spline set-up, evaluation inside and outside the
 // points, and the scratch-storage fallback.
-#include "render/luma_curve_filter_renderer.h"
-
-#include "fake_transient_block.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,6 +11,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "fake_transient_block.h"
+#include "render/luma_curve_filter_renderer.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // An effect library whose set-up succeeds and whose every render scribbles over the output and
 // then fails, so that the module's pass-through has a partly written frame to put right.
-#include "property_list_bytes.h"
-
 #include <vxfx/vxfx_core.h>
 
 #include <cstdint>
 #include <cstring>
+
+#include "property_list_bytes.h"
 
 __attribute__((section(".rsrc.PIPL.16000"), used)) constexpr std::array<uint8_t, 354>
     kPropertyList = hostkit_test::BuildPropertyList().bytes;

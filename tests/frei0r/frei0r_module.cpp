@@ -32,9 +32,9 @@ Frei0rModule::Frei0rModule(const std::string& path) {
   Resolve(handle_, "f0r_set_param_value", setParamValue);
   Resolve(handle_, "f0r_get_param_value", getParamValue);
   Resolve(handle_, "f0r_update", update);
-  if (init == nullptr || deinit == nullptr || getPluginInfo == nullptr ||
-      getParamInfo == nullptr || construct == nullptr || destruct == nullptr ||
-      setParamValue == nullptr || getParamValue == nullptr || update == nullptr) {
+  if (init == nullptr || deinit == nullptr || getPluginInfo == nullptr || getParamInfo == nullptr ||
+      construct == nullptr || destruct == nullptr || setParamValue == nullptr ||
+      getParamValue == nullptr || update == nullptr) {
     dlclose(handle_);
     handle_ = nullptr;
     return;

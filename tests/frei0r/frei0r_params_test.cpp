@@ -1,9 +1,6 @@
 // The module's parameters as an application sees them through the f0r_ functions: order, names,
 // types, explanations, and how values map onto the effect's (checked by rendering against the
 // effect driven directly with the values in its own units).
-#include "frei0r_module.h"
-#include "reference_render.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +8,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "frei0r_module.h"
+#include "reference_render.h"
 
 namespace lumacurve::frei0r_test {
 namespace {
@@ -158,11 +158,11 @@ const EffectSettings kBaseEffect = {{"Point 2 Y Luma Curve", 191.25},
                                     {"Luma/Start Softness", 37.5}};
 
 struct NumberCase {
-  const char* name;            // frei0r parameter
-  std::vector<double> sets;    // values set in order
-  double expectedGet;          // what f0r_get_param_value answers afterwards
-  const char* key;             // the same parameter for the command-line tool
-  double effectValue;          // the value the effect must render with
+  const char* name;          // frei0r parameter
+  std::vector<double> sets;  // values set in order
+  double expectedGet;        // what f0r_get_param_value answers afterwards
+  const char* key;           // the same parameter for the command-line tool
+  double effectValue;        // the value the effect must render with
 };
 
 TEST_F(Frei0rParams, NumbersMapLinearlyAndAreHeldToTheRange) {
@@ -192,10 +192,11 @@ TEST_F(Frei0rParams, NumbersMapLinearlyAndAreHeldToTheRange) {
   };
   const std::vector<uint32_t> base = reference.Render(pattern, kWidth, kHeight, kBaseEffect);
   for (const NumberCase& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " set " + std::to_string(c.sets.size()) +
-                 " time(s), last " + std::to_string(c.sets.back()));
+    SCOPED_TRACE(std::string(c.name) + " set " + std::to_string(c.sets.size()) + " time(s), last " +
+                 std::to_string(c.sets.back()));
     Frei0rInstance instance(module, kWidth, kHeight);
-    for (const auto& [name, value] : kBaseFrei0r) instance.SetDouble(module.ParamIndex(name), value);
+    for (const auto& [name, value] : kBaseFrei0r)
+      instance.SetDouble(module.ParamIndex(name), value);
     const int index = module.ParamIndex(c.name);
     for (double value : c.sets) instance.SetDouble(index, value);
     EXPECT_EQ(instance.GetDouble(index), c.expectedGet);
@@ -241,14 +242,16 @@ TEST_F(Frei0rParams, PopupsTakeAChoiceTextOrItsNumberAndIgnoreTheRest) {
     SCOPED_TRACE(std::string(c.name) + " set to \"" +
                  (c.sets.back() != nullptr ? c.sets.back() : "<null>") + "\" last");
     Frei0rInstance instance(module, kWidth, kHeight);
-    for (const auto& [name, value] : kBaseFrei0r) instance.SetDouble(module.ParamIndex(name), value);
+    for (const auto& [name, value] : kBaseFrei0r)
+      instance.SetDouble(module.ParamIndex(name), value);
     const int index = module.ParamIndex(c.name);
     for (const char* text : c.sets) instance.SetText(index, text);
     EXPECT_EQ(instance.GetText(index), c.expectedGet);
 
     EffectSettings settings = kBaseEffect;
     settings.emplace_back(c.key, c.effectValue);
-    EXPECT_TRUE(SamePixels(instance.Render(pattern), reference.Render(pattern, kWidth, kHeight, settings)));
+    EXPECT_TRUE(
+        SamePixels(instance.Render(pattern), reference.Render(pattern, kWidth, kHeight, settings)));
   }
 }
 

@@ -1,19 +1,18 @@
 // Frames through the module's f0r_update: any size, in place, on several threads at once, and
 // the pass-through when the effect cannot be had; plus where the module finds the effect.
-#include "frei0r_module.h"
-#include "reference_render.h"
-#include "sample_settings.h"
-#include "scratch_dir.h"
-
-#include <hostkit/library_file.h>
-
 #include <gtest/gtest.h>
+#include <hostkit/library_file.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "frei0r_module.h"
+#include "reference_render.h"
+#include "sample_settings.h"
+#include "scratch_dir.h"
 
 namespace lumacurve::frei0r_test {
 namespace {
@@ -156,7 +155,8 @@ TEST(Frei0rRender, WithoutTheEffectFramesPassThroughAndTheFailureIsReportedOnce)
     const size_t first = report.find("lumacurve (frei0r)");
     ASSERT_NE(first, std::string::npos) << report;
     EXPECT_EQ(report.find("lumacurve (frei0r)", first + 1), std::string::npos)
-        << "reported more than once:\n" << report;
+        << "reported more than once:\n"
+        << report;
   }
 }
 
@@ -196,7 +196,8 @@ TEST(Frei0rRender, AFailedRenderPassesTheFrameThroughAndIsReportedOnce) {
   const size_t first = report.find("the frame passes through unchanged");
   ASSERT_NE(first, std::string::npos) << report;
   EXPECT_EQ(report.find("lumacurve (frei0r)", first + 1), std::string::npos)
-      << "reported more than once:\n" << report;
+      << "reported more than once:\n"
+      << report;
 }
 
 TEST(Frei0rRender, TheInstalledModuleFindsTheInstalledEffect) {

@@ -1,16 +1,15 @@
 // Test pictures and direct renders through hostkit.
 #include "reference_render.h"
 
-#include "frei0r_module.h"
-
+#include <gtest/gtest.h>
 #include <hostkit/frame.h>
 #include <hostkit/param_values.h>
-
-#include <gtest/gtest.h>
 #include <vxfx/vxfx_suites.h>
 
 #include <algorithm>
 #include <cstdio>
+
+#include "frei0r_module.h"
 
 namespace lumacurve::frei0r_test {
 
@@ -52,9 +51,8 @@ std::vector<uint32_t> TestPattern(unsigned width, unsigned height) {
 
 ReferenceRenderer::ReferenceRenderer() : host_(EffectPath()) { host_.Start(); }
 
-std::vector<uint32_t> ReferenceRenderer::Render(const std::vector<uint32_t>& input,
-                                                unsigned width, unsigned height,
-                                                const EffectSettings& settings) {
+std::vector<uint32_t> ReferenceRenderer::Render(const std::vector<uint32_t>& input, unsigned width,
+                                                unsigned height, const EffectSettings& settings) {
   hostkit::ParamValues values = hostkit::DefaultParamValues(host_.params());
   for (const auto& [key, value] : settings) {
     hostkit::SetParamNumber(host_.params(), values, key, value);
@@ -63,7 +61,8 @@ std::vector<uint32_t> ReferenceRenderer::Render(const std::vector<uint32_t>& inp
   std::vector<uint32_t> target(input.size(), 0xDEADBEEFu);
   const auto w = static_cast<int32_t>(width);
   const auto h = static_cast<int32_t>(height);
-  const hostkit::Frame in = hostkit::Frame::Wrap(VX_PIXEL_FORMAT_BGRA_8U, w, h, source.data(), w * 4);
+  const hostkit::Frame in =
+      hostkit::Frame::Wrap(VX_PIXEL_FORMAT_BGRA_8U, w, h, source.data(), w * 4);
   hostkit::Frame out = hostkit::Frame::Wrap(VX_PIXEL_FORMAT_BGRA_8U, w, h, target.data(), w * 4);
   const hostkit::CommandResult result = host_.Render(in, out, {}, values);
   EXPECT_TRUE(result.ok()) << result.Describe();

@@ -2,9 +2,8 @@
 // module's output against.
 #pragma once
 
-#include <hostkit/host.h>
-
 #include <gtest/gtest.h>
+#include <hostkit/host.h>
 
 #include <cstdint>
 #include <string>
@@ -28,8 +27,8 @@ class ReferenceRenderer {
  public:
   ReferenceRenderer();
   // The frame rendered as "bgra" with the defaults and settings applied in order.
-  std::vector<uint32_t> Render(const std::vector<uint32_t>& input, unsigned width,
-                               unsigned height, const EffectSettings& settings);
+  std::vector<uint32_t> Render(const std::vector<uint32_t>& input, unsigned width, unsigned height,
+                               const EffectSettings& settings);
   const hostkit::ParamModel& params() const { return host_.params(); }
 
  private:

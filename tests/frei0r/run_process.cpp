@@ -1,8 +1,6 @@
 // Child processes through posix_spawn, output captured in a temporary file.
 #include "run_process.h"
 
-#include "scratch_dir.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "scratch_dir.h"
 
 extern char** environ;
 
@@ -43,7 +43,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
   std::map<std::string, std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const char* equals = std::strchr(*entry, '=');
-    if (equals != nullptr) variables[std::string(*entry, static_cast<size_t>(equals - *entry))] = equals + 1;
+    if (equals != nullptr)
+      variables[std::string(*entry, static_cast<size_t>(equals - *entry))] = equals + 1;
   }
   for (const auto& [name, value] : environment) variables[name] = value;
   std::vector<std::string> envStrings;

@@ -2,11 +2,11 @@
 // terms and in the effect's own units, shared by the render and application tests.
 #pragma once
 
-#include "frei0r_module.h"
-#include "reference_render.h"
-
 #include <string>
 #include <vector>
+
+#include "frei0r_module.h"
+#include "reference_render.h"
 
 namespace lumacurve::frei0r_test {
 

@@ -11,7 +11,8 @@
 namespace lumacurve::frei0r_test {
 
 ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lumacurve-frei0r-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "lumacurve-frei0r-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) {

@@ -1,13 +1,12 @@
 // Commands the effect does not answer return 0 and leave the host's records as they were.
-#include "host/effect_main.h"
-
-#include "fake_host.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 #include <vector>
+
+#include "fake_host.h"
+#include "host/effect_main.h"
 
 namespace {
 
@@ -17,8 +16,8 @@ std::vector<unsigned char> BytesOf(const void* record, size_t size) {
 }
 
 TEST(DispatchCommand, UnansweredCommandsReturnZeroAndTouchNothing) {
-  const int32_t commands[] = {0, 2, 5, 6, 7, 8, 9, 10, 12, 13, 100, 4321, INT32_MAX,
-                              -1, -3, -4, -11, INT32_MIN};
+  const int32_t commands[] = {0,  2,   5,    6,         7,  8,  9,  10,  12,
+                              13, 100, 4321, INT32_MAX, -1, -3, -4, -11, INT32_MIN};
   for (int32_t command : commands) {
     SCOPED_TRACE(testing::Message() << "command " << command);
     FakeHost host(EffectMain);

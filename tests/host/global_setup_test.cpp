@@ -1,14 +1,13 @@
 // Global set-up and tear-down through the entry point: what the host is given, every way set-up
 // can fail, and what tear-down gives back.
-#include "host/effect_main.h"
-
-#include "fake_host.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "fake_host.h"
+#include "host/effect_main.h"
 
 namespace {
 
@@ -20,7 +19,8 @@ const std::vector<std::string> kFormatCalls = {
     "addSupportedPixelFormat:41595556",
 };
 
-std::vector<std::string> Concat(std::vector<std::string> head, const std::vector<std::string>& tail) {
+std::vector<std::string> Concat(std::vector<std::string> head,
+                                const std::vector<std::string>& tail) {
   head.insert(head.end(), tail.begin(), tail.end());
   return head;
 }
@@ -33,14 +33,14 @@ void* BlockWord(VXHandle handle) {
 
 TEST(GlobalSetup, RegistersTableKeepsItsHandleAndDeclaresIdentityAndFormats) {
   FakeHost host(EffectMain);
-  host.out.flags = 0x1;   // bits already set stay set
+  host.out.flags = 0x1;  // bits already set stay set
   host.out.flags2 = 0x2;
 
   ASSERT_EQ(host.Run(VX_CMD_GLOBAL_SETUP), VX_ERR_NONE);
 
-  EXPECT_EQ(host.calls, Concat({"registerStrings:4321", "newHandle:8",
-                                "acquireSuite:PF Pixel Format Suite:1"},
-                               Concat(kFormatCalls, {"releaseSuite:PF Pixel Format Suite:1"})));
+  EXPECT_EQ(host.calls,
+            Concat({"registerStrings:4321", "newHandle:8", "acquireSuite:PF Pixel Format Suite:1"},
+                   Concat(kFormatCalls, {"releaseSuite:PF Pixel Format Suite:1"})));
   EXPECT_EQ(host.declaredFormats,
             (std::vector<uint32_t>{0x61724742, 0x61795556, 0x61595576, 0x61726742, 0x61797556,
                                    0x61726762, 0x61797576, 0x41595556}));
@@ -76,14 +76,38 @@ TEST(GlobalSetup, FailuresReturnTheCodeReleaseTheTableAndTellTheUser) {
   };
   const std::string message = "stringCopy:LumaCurve could not be initialized.";
   const Case cases[] = {
-      {"register fails, host handle in the variable", 7, true, false, false, 7,
-       {"registerStrings:4321", "releaseStrings", message}, true},
-      {"register fails, descriptor left in the variable", -3, false, false, false, -3,
-       {"registerStrings:4321", "releaseStrings", message}, false},
-      {"register fails and nulls the variable", 12, false, true, false, 12,
-       {"registerStrings:4321", message}, false},
-      {"no handle", 0, true, false, true, 4,
-       {"registerStrings:4321", "newHandle:8", "releaseStrings", message}, true},
+      {"register fails, host handle in the variable",
+       7,
+       true,
+       false,
+       false,
+       7,
+       {"registerStrings:4321", "releaseStrings", message},
+       true},
+      {"register fails, descriptor left in the variable",
+       -3,
+       false,
+       false,
+       false,
+       -3,
+       {"registerStrings:4321", "releaseStrings", message},
+       false},
+      {"register fails and nulls the variable",
+       12,
+       false,
+       true,
+       false,
+       12,
+       {"registerStrings:4321", message},
+       false},
+      {"no handle",
+       0,
+       true,
+       false,
+       true,
+       4,
+       {"registerStrings:4321", "newHandle:8", "releaseStrings", message},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,9 +122,9 @@ TEST(GlobalSetup, FailuresReturnTheCodeReleaseTheTableAndTellTheUser) {
     EXPECT_EQ(host.calls, c.calls);
     if (!c.nulls) {
       ASSERT_EQ(host.releasedStringTables.size(), 1u);
-      EXPECT_EQ(host.releasedStringTables[0],
-                c.releasesHostHandle ? host.hostStringTable
-                                     : static_cast<const void*>(host.registeredTable));
+      EXPECT_EQ(host.releasedStringTables[0], c.releasesHostHandle
+                                                  ? host.hostStringTable
+                                                  : static_cast<const void*>(host.registeredTable));
     }
     EXPECT_EQ(host.out.flags, VX_OUTFLAG_DISPLAY_MESSAGE);
     EXPECT_STREQ(host.out.message, "LumaCurve could not be initialized.");

@@ -1,13 +1,12 @@
 // Acquiring and releasing suites: the suite in hand, the result codes and the user message.
 #include "host/host_suite.h"
 
-#include "host/effect_main.h"
-
-#include "fake_host.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "fake_host.h"
+#include "host/effect_main.h"
 
 namespace {
 
@@ -41,9 +40,9 @@ TEST(HostSuite, CodesAndMessages) {
     const void* suite = &host;  // a stale value must not pass for a suite
 
     host.out = {};
-    EXPECT_EQ(AcquireHostSuite(&host.in, &host.out, VX_PIXEL_FORMAT_SUITE_NAME, 1, c.message,
-                               &suite),
-              c.acquireCode);
+    EXPECT_EQ(
+        AcquireHostSuite(&host.in, &host.out, VX_PIXEL_FORMAT_SUITE_NAME, 1, c.message, &suite),
+        c.acquireCode);
     if (c.acquireCode == VX_ERR_NONE) {
       EXPECT_EQ(suite, &host.pixelFormatSuite);
     } else {

@@ -1,15 +1,15 @@
 // The property list the library carries, rebuilt here byte by byte from its tables: header, then
 // eleven properties, codes stored last character first, values filled to a multiple of 4.
-#include "host/effect_main.h"
 #include "host/property_list.h"
-
-#include "fake_host.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "fake_host.h"
+#include "host/effect_main.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // A tiny plug-in library for the loader tests: a property list of a chosen kind (or none) and one
 // exported function of a chosen name. Its constructor leaves a mark, so a test can tell whether
 // any of its code ran.
-#include "property_list_bytes.h"
-
 #include <vxfx/vxfx_core.h>
 
 #include <cstdlib>
+
+#include "property_list_bytes.h"
 
 #ifdef FIXTURE_KIND
 __attribute__((section(".rsrc.PIPL.16000"), used)) constexpr std::array<uint8_t, 354>
@@ -17,7 +17,7 @@ __attribute__((constructor)) static void MarkLoaded() {
 }
 
 extern "C" __attribute__((visibility("default"))) VXErr FIXTURE_EXPORT(int32_t, VXInData*,
-                                                                        VXOutData*, VXParam**,
-                                                                        VXFrame*, void*) {
+                                                                       VXOutData*, VXParam**,
+                                                                       VXFrame*, void*) {
   return 0;
 }

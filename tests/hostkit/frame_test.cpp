@@ -1,8 +1,7 @@
 // Frames in the eight formats, top-down and bottom-up, and the host's rectangle copy.
+#include <gtest/gtest.h>
 #include <hostkit/frame.h>
 #include <hostkit/pixel_format.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 
@@ -128,8 +127,8 @@ TEST(CopyFrameRect, CopiesTheOverlapClippedToBothFrames) {
           const int32_t sx = x - dx;
           const int32_t sy = y - dy;
           const bool inside = x >= c.destination.left && x < c.destination.right &&
-                              y >= c.destination.top && y < c.destination.bottom &&
-                              sx >= 0 && sx < 6 && sy >= 0 && sy < 4;
+                              y >= c.destination.top && y < c.destination.bottom && sx >= 0 &&
+                              sx < 6 && sy >= 0 && sy < 4;
           const uint8_t* pixel = destination.RowAs<uint8_t>(y) + 4 * x;
           if (inside) {
             ASSERT_EQ(pixel[0], sx) << "x " << x << " y " << y;

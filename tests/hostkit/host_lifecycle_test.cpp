@@ -1,14 +1,13 @@
 // The lifecycle through the real plug-in, and every injected fault reaching the plug-in's
 // failure paths with their codes and messages.
-#include "test_paths.h"
-
+#include <gtest/gtest.h>
 #include <hostkit/host.h>
 #include <hostkit/pixel_format.h>
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <functional>
+
+#include "test_paths.h"
 
 namespace {
 
@@ -23,7 +22,8 @@ constexpr const char* kInitFailed = "LumaCurve could not be initialized.";
 constexpr const char* kAcquireFailed = "Not able to acquire VXFX Suite.";
 
 std::shared_ptr<const Library> Plugin() {
-  static const std::shared_ptr<const Library> library = Library::Load(hostkit_test::LumaCurvePath());
+  static const std::shared_ptr<const Library> library =
+      Library::Load(hostkit_test::LumaCurvePath());
   return library;
 }
 
@@ -107,8 +107,8 @@ struct GlobalFaultCase {
   const char* name;
   std::function<void(HostFaults&)> inject;
   int32_t code;
-  const char* message;          // null: no message
-  size_t formats;               // pixel formats declared
+  const char* message;  // null: no message
+  size_t formats;       // pixel formats declared
   int releaseStringsCalls;
   bool keepsGlobalData;
 };

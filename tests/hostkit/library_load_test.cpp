@@ -1,13 +1,12 @@
 // Loading plug-in libraries: fixtures that are refused before any of their code runs, and the
 // real plug-in, which loads.
-#include "test_paths.h"
-
-#include <hostkit/library.h>
-
 #include <gtest/gtest.h>
+#include <hostkit/library.h>
 
 #include <cstdlib>
 #include <fstream>
+
+#include "test_paths.h"
 
 namespace {
 
@@ -25,7 +24,8 @@ TEST(LibraryLoad, FixturesAreRefusedWithAClearReason) {
   const std::vector<RefusalCase> cases = {
       {"fixture_wrong_kind", "kind is \"eFKX\", expected \"eFKT\""},
       {"fixture_no_property_list", "resource PIPL 16000 (ELF section .rsrc.PIPL.16000) is missing"},
-      {"fixture_wrong_entry", "entry point \"EffectMain\" named by the property list is not exported"},
+      {"fixture_wrong_entry",
+       "entry point \"EffectMain\" named by the property list is not exported"},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.fixture);

@@ -1,14 +1,13 @@
 // The parameter model built from the real plug-in's definitions: paths, nesting, ranges, lookup
 // by identifier and path suffix, and value validation.
-#include "test_paths.h"
-
-#include <hostkit/host.h>
-
 #include <gtest/gtest.h>
+#include <hostkit/host.h>
 
 #include <cmath>
 #include <memory>
 #include <tuple>
+
+#include "test_paths.h"
 
 namespace {
 
@@ -174,18 +173,10 @@ TEST_F(ParamModelTest, DefaultsAreTheInitialValues) {
 
 TEST_F(ParamModelTest, ValidValuesAreKept) {
   const std::vector<std::tuple<std::string, std::string, double>> cases = {
-      {"soften", "10", 10.0},
-      {"Soften", "+50", 50.0},
-      {"Edge Thinning", "-100", -100.0},
-      {"46", "30.25", 30.25},
-      {"Hue Center", "0", 0.0},
-      {"Show Split View", "ON", 1.0},
-      {"Show Split View", "true", 1.0},
-      {"show mask", "1", 1.0},
-      {"show mask", "Off", 0.0},
-      {"Invert", "invert MASK", 3.0},
-      {"Invert", "2", 2.0},
-      {"Output", "Luma", 2.0},
+      {"soften", "10", 10.0},           {"Soften", "+50", 50.0},  {"Edge Thinning", "-100", -100.0},
+      {"46", "30.25", 30.25},           {"Hue Center", "0", 0.0}, {"Show Split View", "ON", 1.0},
+      {"Show Split View", "true", 1.0}, {"show mask", "1", 1.0},  {"show mask", "Off", 0.0},
+      {"Invert", "invert MASK", 3.0},   {"Invert", "2", 2.0},     {"Output", "Luma", 2.0},
       {"Layout", "vertical", 2.0},
   };
   for (const auto& [key, text, expected] : cases) {
@@ -206,13 +197,16 @@ TEST_F(ParamModelTest, InvalidValuesAreRefusedNamingKeyAndAllowedValues) {
       {"soften", "ten", "\"ten\" is not a number; expected 0 to 50"},
       {"soften", "", "\"\" is not a number"},
       {"Hue Center", "1.5", "outside the valid range 0 to 1"},
-      {"Show Mask", "maybe", "parameter \"Show Mask\": \"maybe\" is not one of on, off, true, false, 1, 0"},
+      {"Show Mask", "maybe",
+       "parameter \"Show Mask\": \"maybe\" is not one of on, off, true, false, 1, 0"},
       {"Show Mask", "2", "is not one of on, off"},
-      {"Invert", "4", "parameter \"Invert\": 4 is not one of 1 to 3 or None, Invert Limit Color, Invert Mask"},
+      {"Invert", "4",
+       "parameter \"Invert\": 4 is not one of 1 to 3 or None, Invert Limit Color, Invert Mask"},
       {"Invert", "1.5", "1.5 is not one of 1 to 3"},
       {"Invert", "Inverse", "\"Inverse\" is not one of 1 to 3 or None"},
       {"Output", "3", "3 is not one of 1 to 2 or Composite, Luma"},
-      {"Luma Curve", "1", "parameter \"Luma Curve\": no value parameter has this identifier or path"},
+      {"Luma Curve", "1",
+       "parameter \"Luma Curve\": no value parameter has this identifier or path"},
       {"5", "1", "identifier 5 is a group (Luma Curve), which holds no value"},
       {"Start Threshold", "1", "is ambiguous"},
   };

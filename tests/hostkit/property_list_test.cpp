@@ -1,15 +1,14 @@
 // The property list read back from the built library, its checks, and the library's exports.
-#include "property_list_bytes.h"
-#include "test_paths.h"
-
+#include <gtest/gtest.h>
 #include <hostkit/library_file.h>
 #include <hostkit/property_list.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <vector>
+
+#include "property_list_bytes.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -25,8 +24,7 @@ std::vector<uint8_t> TableBytes() {
 }
 
 TEST(PropertyList, BuiltLibraryCarriesTheTableBytesExactly) {
-  const std::vector<uint8_t> stored =
-      hostkit::ReadLibraryResource(LumaCurvePath(), "PIPL", 16000);
+  const std::vector<uint8_t> stored = hostkit::ReadLibraryResource(LumaCurvePath(), "PIPL", 16000);
   const std::vector<uint8_t> expected = TableBytes();
   ASSERT_EQ(stored.size(), 354u);
   for (size_t i = 0; i < expected.size(); ++i) {

@@ -1,14 +1,13 @@
 // Rendering through the real plug-in: frames top-down and bottom-up, the pixel-format query, the
 // values reaching the plug-in, the split view's rectangle copy, and renders on several threads.
-#include "test_paths.h"
-
-#include <hostkit/host.h>
-
 #include <gtest/gtest.h>
+#include <hostkit/host.h>
 
 #include <cmath>
 #include <cstring>
 #include <thread>
+
+#include "test_paths.h"
 
 namespace {
 
@@ -19,7 +18,8 @@ using hostkit::Library;
 using hostkit::RowOrder;
 
 std::shared_ptr<const Library> Plugin() {
-  static const std::shared_ptr<const Library> library = Library::Load(hostkit_test::LumaCurvePath());
+  static const std::shared_ptr<const Library> library =
+      Library::Load(hostkit_test::LumaCurvePath());
   return library;
 }
 
@@ -79,7 +79,8 @@ TEST(HostRender, EightBitBottomUpFramesRoundTripWithinOneLevel) {
   auto host = StartedHost();
   Frame input(VX_PIXEL_FORMAT_BGRA_8U, 9, 4, RowOrder::BottomUp);
   for (int32_t y = 0; y < 4; ++y) {
-    for (int32_t x = 0; x < 9 * 4; ++x) input.RowAs<uint8_t>(y)[x] = static_cast<uint8_t>(7 * x + 50 * y);
+    for (int32_t x = 0; x < 9 * 4; ++x)
+      input.RowAs<uint8_t>(y)[x] = static_cast<uint8_t>(7 * x + 50 * y);
   }
   Frame output(VX_PIXEL_FORMAT_BGRA_8U, 9, 4, RowOrder::BottomUp);
   ASSERT_EQ(host->Render(input, output).code, 0);

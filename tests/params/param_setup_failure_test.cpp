@@ -1,16 +1,15 @@
 // Every way parameter set-up can stop: no suite, a failing add or kind call, no memory for a
 // text, no global data. Whatever was added stays added, the count is not written and the suite
 // that was acquired is released.
-#include "host/effect_main.h"
-
-#include "failing_allocation.h"
-#include "fake_host.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "failing_allocation.h"
+#include "fake_host.h"
+#include "host/effect_main.h"
 
 namespace {
 
@@ -95,8 +94,8 @@ TEST(ParamSetupFailureAt, TheNthKindCallStopsAfterItsGroup) {
 TEST(ParamSetupFailureAt, NoMemoryForATextStopsWithFourAndReleasesTheSuite) {
   struct Case {
     const char* name;
-    int32_t string;     // the text whose copy fails
-    size_t added;       // parameters defined before it
+    int32_t string;  // the text whose copy fails
+    size_t added;    // parameters defined before it
   };
   const Case cases[] = {
       {"blank label, before any parameter", 51, 0},

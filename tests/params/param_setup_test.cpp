@@ -1,9 +1,5 @@
 // Parameter set-up through the entry point, checked against the parameter table: identifiers,
 // types, names, texts, ranges, defaults, flags, group kinds and nesting.
-#include "host/effect_main.h"
-
-#include "fake_host.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,6 +7,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "fake_host.h"
+#include "host/effect_main.h"
 
 namespace {
 
@@ -43,8 +42,8 @@ Expected Checkbox(int32_t id, std::string label, int32_t parent) {
 }
 Expected Slider(int32_t id, std::string name, float minimum, float maximum, float dflt,
                 int16_t precision, int32_t parent, int32_t paramFlags = 0, int32_t uiFlags = 0) {
-  return {id,        kSlider, name, "", 0, dflt, minimum, maximum, precision, uiFlags, paramFlags,
-          0,         0,       {},   parent};
+  return {id,        kSlider, name,       "", 0, dflt, minimum, maximum,
+          precision, uiFlags, paramFlags, 0,  0, {},   parent};
 }
 Expected Start(int32_t id, std::string name, int32_t parent, std::optional<int32_t> kind = {}) {
   return {id, kStart, name, "", 0, 0, 0, 0, 0, 0, kind ? 0x20 : 0, 0, 0, kind, parent};
@@ -65,10 +64,10 @@ std::vector<Expected> ExpectedParams() {
   for (int32_t k = 1; k <= 16; ++k) {
     const std::string n = std::to_string(k);
     const float corner = k == 2 ? 255.0f : 0.0f;
-    params.push_back(Slider(4 + 2 * k, "Point " + n + " X Luma Curve", 0, 255, corner, 0, 5, 0,
-                            0x200));
-    params.push_back(Slider(5 + 2 * k, "Point " + n + " Y Luma Curve", 0, 255, corner, 0, 5, 0,
-                            0x200));
+    params.push_back(
+        Slider(4 + 2 * k, "Point " + n + " X Luma Curve", 0, 255, corner, 0, 5, 0, 0x200));
+    params.push_back(
+        Slider(5 + 2 * k, "Point " + n + " Y Luma Curve", 0, 255, corner, 0, 5, 0, 0x200));
   }
   const std::vector<Expected> rest = {
       End(38, 5),
@@ -250,7 +249,8 @@ TEST_F(ParamSetup, KindFollowsItsGroupStartAndTheSuiteIsReleasedLast) {
   };
   std::vector<std::pair<std::string, std::string>> seen;
   for (size_t i = 1; i < host.calls.size(); ++i) {
-    if (host.calls[i].rfind("setGroupKind:", 0) == 0) seen.emplace_back(host.calls[i - 1], host.calls[i]);
+    if (host.calls[i].rfind("setGroupKind:", 0) == 0)
+      seen.emplace_back(host.calls[i - 1], host.calls[i]);
   }
   EXPECT_EQ(seen, kinds);
   for (const auto& call : host.groupKinds) EXPECT_EQ(call.index, -1);
@@ -283,7 +283,8 @@ TEST_F(ParamSetup, LongLocalizedNamesAreCutOnACharacterBoundary) {
   // Three-byte characters after "ab": the 10th would straddle the 31st byte.
   std::string euros = "ab";
   for (int i = 0; i < 12; ++i) euros += "\xE2\x82\xAC";
-  const std::string choices = "Ninguno|Invertir el color del l\xC3\xADmite|Invertir la m\xC3\xA1scara";
+  const std::string choices =
+      "Ninguno|Invertir el color del l\xC3\xADmite|Invertir la m\xC3\xA1scara";
   host.textOverrides = {{39, accents}, {45, euros}, {51, accents}, {54, choices}};
 
   ASSERT_EQ(host.Run(VX_CMD_PARAMS_SETUP), VX_ERR_NONE);

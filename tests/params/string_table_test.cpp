@@ -1,12 +1,11 @@
 // The string table as global set-up hands it to the host: descriptor, 55 texts, terminator.
-#include "host/effect_main.h"
-
-#include "fake_host.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "fake_host.h"
+#include "host/effect_main.h"
 
 namespace {
 

@@ -2,9 +2,6 @@
 // on a grid of pixels and settings. The reference divides where the kernels use the reciprocal
 // estimate: results that went through no estimate must match to the bit, the others must lie in
 // the interval that the estimate's error bound allows.
-#include "qualifier/qualifier_kernel.h"
-#include "qualifier/qualifier_settings.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +11,9 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "qualifier/qualifier_kernel.h"
+#include "qualifier/qualifier_settings.h"
 
 namespace {
 

@@ -1,13 +1,6 @@
 // The parts of a mask kernel: channel values, range and hue memberships, the folding of hue
 // edges, the power and reciprocal estimates, and the three modes.
 #include "qualifier/qualifier_kernel.h"
-#include "qualifier/channel_values.h"
-#include "qualifier/fast_pow.h"
-#include "qualifier/hue_membership.h"
-#include "qualifier/qualifier_settings.h"
-#include "qualifier/range_membership.h"
-#include "qualifier/reciprocal_estimate.h"
-#include "qualifier/wrap_unit.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +8,14 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "qualifier/channel_values.h"
+#include "qualifier/fast_pow.h"
+#include "qualifier/hue_membership.h"
+#include "qualifier/qualifier_settings.h"
+#include "qualifier/range_membership.h"
+#include "qualifier/reciprocal_estimate.h"
+#include "qualifier/wrap_unit.h"
 
 namespace {
 

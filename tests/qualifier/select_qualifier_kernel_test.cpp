@@ -1,13 +1,13 @@
 // The once-per-frame kernel choice: which settings set which of the six variant bits.
-#include "qualifier/qualifier_kernel.h"
-#include "qualifier/qualifier_settings.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "qualifier/qualifier_kernel.h"
+#include "qualifier/qualifier_settings.h"
 
 namespace {
 

@@ -1,10 +1,6 @@
 // The mask soften filter: the copy path, the coefficients, the impulse and edge responses of the
 // recursive Gaussian, the separation of the two directions and the handling of strides.
 #include "qualifier/soften_mask.h"
-#include "qualifier/add_filter_lines.h"
-#include "qualifier/apply_anti_causal_filter.h"
-#include "qualifier/apply_causal_filter.h"
-#include "qualifier/soften_coefficients.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +13,11 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "qualifier/add_filter_lines.h"
+#include "qualifier/apply_anti_causal_filter.h"
+#include "qualifier/apply_causal_filter.h"
+#include "qualifier/soften_coefficients.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 // The soften filter's work area: on the stack up to 262,144 bytes, borrowed above, and an
 // unblurred copy when the loan is refused.
-#include "qualifier/soften_mask.h"
-
-#include "fake_transient_block.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "fake_transient_block.h"
+#include "qualifier/soften_mask.h"
 
 namespace {
 

@@ -1,6 +1,11 @@
 // The frame pipeline and the renderer classes: threshold, blend, output modes, soften pass, row
 // buffer on the stack or lent, row pitches, frame overlap and argument checks.
-#include "render_test_support.h"
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include "fake_transient_block.h"
 #include "qualifier/qualifier_kernel.h"
@@ -8,13 +13,7 @@
 #include "render/filter_renderer.h"
 #include "render/frame_view.h"
 #include "render/luma_curve_filter_renderer.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstring>
-#include <limits>
-#include <vector>
+#include "render_test_support.h"
 
 namespace {
 
@@ -56,7 +55,10 @@ float FirstLumaReaching(const QualifierSettings& q, float target) {
     float y;
     std::memcpy(&y, &mid, sizeof y);
     const float pixel[4] = {0.0f, 0.0f, y, 1.0f};
-    if (KernelMask(q, pixel) >= target) hi = mid; else lo = mid + 1;
+    if (KernelMask(q, pixel) >= target)
+      hi = mid;
+    else
+      lo = mid + 1;
   }
   float y;
   std::memcpy(&y, &lo, sizeof y);
@@ -268,8 +270,8 @@ TEST_F(ProcessFrameTest, NegativeRowPitchesStepBackwardsThroughMemory) {
   }
   const CurvePoints curve = LiftCurve();
   const RenderSettings s = MakeSettings(curve, kOutputModeComposite, FullQualifier());
-  renderer.ProcessFrame(in.Pixel(0, h - 1), -in.rowBytes(), kPixelFormatVUya,
-                        out.Pixel(0, h - 1), -out.rowBytes(), kPixelFormatVUya, w, h, &s);
+  renderer.ProcessFrame(in.Pixel(0, h - 1), -in.rowBytes(), kPixelFormatVUya, out.Pixel(0, h - 1),
+                        -out.rowBytes(), kPixelFormatVUya, w, h, &s);
   for (int32_t r = 0; r < h; ++r) {
     for (int32_t x = 0; x < w; ++x) {
       SCOPED_TRACE(::testing::Message() << "memory row " << r << " pixel " << x);

@@ -1,10 +1,8 @@
 // The render command end to end: hostkit drives the built LumaCurve.so through EffectMain with
 // frames of every accepted format, faults, split views, output modes, soften scaling and pitches.
-#include <hostkit/hostkit.h>
-
-#include <vxfx/vxfx_suites.h>
-
 #include <gtest/gtest.h>
+#include <hostkit/hostkit.h>
+#include <vxfx/vxfx_suites.h>
 
 #include <cmath>
 #include <cstdint>
@@ -130,17 +128,21 @@ TEST_F(RenderEndToEndTest, EveryFormatRendersCloseToTheInputWithDefaults) {
           const size_t bytes = input.bytesPerPixel();
           if (bytes == 4) {
             EXPECT_LE(std::abs(int(input.RowAs<uint8_t>(y)[x * 4 + c]) -
-                               int(output.RowAs<uint8_t>(y)[x * 4 + c])), 1);
+                               int(output.RowAs<uint8_t>(y)[x * 4 + c])),
+                      1);
           } else if (bytes == 8) {
             EXPECT_LE(std::abs(int(input.RowAs<uint16_t>(y)[x * 4 + c]) -
-                               int(output.RowAs<uint16_t>(y)[x * 4 + c])), 1);
+                               int(output.RowAs<uint16_t>(y)[x * 4 + c])),
+                      1);
           } else {
             const float in = input.RowAs<float>(y)[x * 4 + c];
             const float out = output.RowAs<float>(y)[x * 4 + c];
             if (format == kVUya) {
               // V, U and A as they were; the identity spline's arithmetic may round Y.
-              if (c == 2) EXPECT_LE(UlpDistance(in, out), 2) << in << " became " << out;
-              else EXPECT_EQ(Bits(in), Bits(out));
+              if (c == 2)
+                EXPECT_LE(UlpDistance(in, out), 2) << in << " became " << out;
+              else
+                EXPECT_EQ(Bits(in), Bits(out));
             } else {
               EXPECT_NEAR(in, out, 2e-6f);
             }
@@ -204,10 +206,8 @@ TEST_F(RenderEndToEndTest, SplitViewProcessesOneSideAndCopiesTheOther) {
   };
   const int32_t w = 10, h = 1081;
   const Case cases[] = {
-      {"Horizontal", 50.0, 540, w, {0, 540, w, h}},
-      {"Horizontal", 50.9, 540, w, {0, 540, w, h}},
-      {"Horizontal", 0.0, 0, w, {0, 0, w, h}},
-      {"Horizontal", 100.0, h, w, {0, h, w, h}},
+      {"Horizontal", 50.0, 540, w, {0, 540, w, h}}, {"Horizontal", 50.9, 540, w, {0, 540, w, h}},
+      {"Horizontal", 0.0, 0, w, {0, 0, w, h}},      {"Horizontal", 100.0, h, w, {0, h, w, h}},
       {"Vertical", 50.0, h, 5, {5, 0, w, h}},
   };
   Frame input(kVUya, w, h);
@@ -389,7 +389,8 @@ TEST_F(RenderEndToEndTest, WideFrameTakesTheLentRowBuffer) {
     for (int32_t x = 0; x < 16385; x += 13) {
       for (int c = 0; c < 4; ++c) {
         ASSERT_LE(std::abs(int(input.RowAs<uint8_t>(y)[x * 4 + c]) -
-                           int(output.RowAs<uint8_t>(y)[x * 4 + c])), 1)
+                           int(output.RowAs<uint8_t>(y)[x * 4 + c])),
+                  1)
             << "pixel " << x << "," << y << " channel " << c;
       }
     }
@@ -402,11 +403,12 @@ TEST_F(RenderEndToEndTest, BottomUpFramesRenderRowByRow) {
   struct Case {
     RowOrder input, output;
   };
-  for (const Case c : {Case{RowOrder::BottomUp, RowOrder::BottomUp},
-                       Case{RowOrder::BottomUp, RowOrder::TopDown},
-                       Case{RowOrder::TopDown, RowOrder::BottomUp}}) {
-    SCOPED_TRACE(::testing::Message() << "input " << (c.input == RowOrder::BottomUp ? "bottom-up" : "top-down")
-                                      << ", output " << (c.output == RowOrder::BottomUp ? "bottom-up" : "top-down"));
+  for (const Case c :
+       {Case{RowOrder::BottomUp, RowOrder::BottomUp}, Case{RowOrder::BottomUp, RowOrder::TopDown},
+        Case{RowOrder::TopDown, RowOrder::BottomUp}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << "input " << (c.input == RowOrder::BottomUp ? "bottom-up" : "top-down")
+                 << ", output " << (c.output == RowOrder::BottomUp ? "bottom-up" : "top-down"));
     Frame input(kVUya, 7, 5, c.input);
     FillWorking(input);
     Frame output(kVUya, 7, 5, c.output);

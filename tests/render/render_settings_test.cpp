@@ -1,19 +1,17 @@
 // Parameter values into render settings and the split view: hue folding, full-range hue, blur
 // sizes, curve points, output mode, and the split extents and copy rectangle.
-#include "render_test_support.h"
+#include <gtest/gtest.h>
+#include <vxfx/vxfx_params.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
 
 #include "params/param_index.h"
 #include "render/qualifier_settings_from_params.h"
 #include "render/render_settings_from_params.h"
 #include "render/split_view.h"
-
-#include <vxfx/vxfx_params.h>
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <limits>
-#include <vector>
+#include "render_test_support.h"
 
 namespace {
 
@@ -32,8 +30,8 @@ struct ParamArray {
     }
     Checkbox(kParamShowMask, 0);
     Slider(kParamHueCenter, 0.5);
-    for (int32_t start : {kParamHueStartThreshold, kParamSatStartThreshold,
-                          kParamLumaStartThreshold}) {
+    for (int32_t start :
+         {kParamHueStartThreshold, kParamSatStartThreshold, kParamLumaStartThreshold}) {
       Slider(start, 0.0);
       Slider(start + 1, 0.0);
       Slider(start + 2, 100.0);
@@ -78,8 +76,8 @@ TEST(QualifierSettingsFromParamsTest, HueThresholdsAreShiftedByTheCentreAndFolde
       {1.0, 0.0, 100.0, 0.0f, 0.0f, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "centre " << c.centre << " start " << c.start << " end "
-                                      << c.end);
+    SCOPED_TRACE(::testing::Message()
+                 << "centre " << c.centre << " start " << c.start << " end " << c.end);
     ParamArray p;
     p.Slider(kParamHueCenter, c.centre);
     p.Slider(kParamHueStartThreshold, c.start);
@@ -172,8 +170,8 @@ TEST(RenderSettingsFromParamsTest, CurvePointsAndOutputMode) {
   struct Case {
     int32_t output, showMask, mode;
   };
-  for (const Case c : {Case{1, 0, 1}, Case{2, 0, 2}, Case{3, 0, 3}, Case{1, 1, 4}, Case{2, 1, 4},
-                       Case{4, 0, 4}}) {
+  for (const Case c :
+       {Case{1, 0, 1}, Case{2, 0, 2}, Case{3, 0, 3}, Case{1, 1, 4}, Case{2, 1, 4}, Case{4, 0, 4}}) {
     SCOPED_TRACE(::testing::Message() << "Output " << c.output << " Show Mask " << c.showMask);
     p.Popup(kParamViewMode, c.output);
     p.Checkbox(kParamShowMask, c.showMask);
@@ -207,14 +205,46 @@ TEST(SplitViewTest, ExtentsAndCopyRectangle) {
       {"horizontal 100", 1, 1, 100.0, 1920, 1081, 1920, 1081, true, {0, 1081, 1920, 1081}},
       {"vertical 50", 1, 2, 50.0, 960, 1081, 960, 1081, true, {960, 0, 1920, 1081}},
       {"vertical 33.3", 1, 2, 33.3, 633, 1081, 633, 1081, true, {633, 0, 1920, 1081}},
-      {"huge percentage stays in the frame", 1, 1, 1e12, 1920, 1081, 1920, 1081, true,
+      {"huge percentage stays in the frame",
+       1,
+       1,
+       1e12,
+       1920,
+       1081,
+       1920,
+       1081,
+       true,
        {0, 1081, 1920, 1081}},
-      {"product past 32 bits stays in the frame", 1, 2, 2e6, 1920, 1081, 1920, 1081, true,
+      {"product past 32 bits stays in the frame",
+       1,
+       2,
+       2e6,
+       1920,
+       1081,
+       1920,
+       1081,
+       true,
        {1920, 0, 1920, 1081}},
-      {"negative percentage renders nothing", 1, 1, -20.0, 1920, 0, 1920, 0, true,
+      {"negative percentage renders nothing",
+       1,
+       1,
+       -20.0,
+       1920,
+       0,
+       1920,
+       0,
+       true,
        {0, 0, 1920, 1081}},
-      {"NaN percentage renders nothing", 1, 2, std::numeric_limits<double>::quiet_NaN(), 0, 1081,
-       0, 1081, true, {0, 0, 1920, 1081}},
+      {"NaN percentage renders nothing",
+       1,
+       2,
+       std::numeric_limits<double>::quiet_NaN(),
+       0,
+       1081,
+       0,
+       1081,
+       true,
+       {0, 0, 1920, 1081}},
       {"unknown layout renders whole", 1, 3, 50.0, 1920, 1081, 1920, 1081, false, {}},
   };
   VXFrame input{};
@@ -265,12 +295,12 @@ TEST(SplitViewTest, TruncationTowardZero) {
     double value;
     int32_t truncated;
   };
-  for (const Case c : {Case{50.9, 50}, Case{-50.9, -50}, Case{0.0, 0}, Case{-0.0, 0},
-                       Case{3e9, std::numeric_limits<int32_t>::max()},
-                       Case{-3e9, std::numeric_limits<int32_t>::min()},
-                       Case{std::numeric_limits<double>::infinity(),
-                            std::numeric_limits<int32_t>::max()},
-                       Case{std::numeric_limits<double>::quiet_NaN(), 0}}) {
+  for (const Case c :
+       {Case{50.9, 50}, Case{-50.9, -50}, Case{0.0, 0}, Case{-0.0, 0},
+        Case{3e9, std::numeric_limits<int32_t>::max()},
+        Case{-3e9, std::numeric_limits<int32_t>::min()},
+        Case{std::numeric_limits<double>::infinity(), std::numeric_limits<int32_t>::max()},
+        Case{std::numeric_limits<double>::quiet_NaN(), 0}}) {
     EXPECT_EQ(TruncateToInt32(c.value), c.truncated) << "value " << c.value;
   }
 }

@@ -1,12 +1,12 @@
 // Shared fixtures for the renderer's unit tests: settings records and working-format frames.
 #pragma once
 
-#include "render/pixel_format.h"
-#include "render/render_settings.h"
-
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "render/pixel_format.h"
+#include "render/render_settings.h"
 
 // Control points in curve units; unused points stay (0, 0).
 struct CurvePoints {
@@ -77,9 +77,9 @@ inline WorkingFrame ColourfulFrame(int32_t w, int32_t h) {
     for (int32_t x = 0; x < w; ++x) {
       float* p = f.Pixel(x, y);
       p[0] = 0.3f * float(y) / float(h) - 0.15f;             // V
-      p[1] = 0.2f - 0.35f * float((x + y) % 7) / 7.0f;        // U
-      p[2] = w > 1 ? float(x) / float(w - 1) : 0.5f;          // Y
-      p[3] = 0.25f + 0.75f * float((x * 3 + y) % 5) / 4.0f;   // A
+      p[1] = 0.2f - 0.35f * float((x + y) % 7) / 7.0f;       // U
+      p[2] = w > 1 ? float(x) / float(w - 1) : 0.5f;         // Y
+      p[3] = 0.25f + 0.75f * float((x * 3 + y) % 5) / 4.0f;  // A
     }
   }
   return f;

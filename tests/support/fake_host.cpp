@@ -62,8 +62,8 @@ struct FakeHostCallbacks {
     }
   }
 
-  __attribute__((format(printf, 2, 3))) static int32_t FormatPrint(char* buffer,
-                                                                   const char* format, ...) {
+  __attribute__((format(printf, 2, 3))) static int32_t FormatPrint(char* buffer, const char* format,
+                                                                   ...) {
     FakeHost& host = Host();
     char text[VX_MESSAGE_SIZE];
     va_list arguments;
@@ -205,7 +205,8 @@ namespace {
 char gHostStringTableToken;
 }  // namespace
 
-FakeHost::FakeHost(VXEffectMainFunc entry) : hostStringTable(&gHostStringTableToken), entry_(entry) {
+FakeHost::FakeHost(VXEffectMainFunc entry)
+    : hostStringTable(&gHostStringTableToken), entry_(entry) {
   utils.copyRect = &FakeHostCallbacks::CopyRect;
   utils.newHandle = &FakeHostCallbacks::NewHandle;
   utils.disposeHandle = &FakeHostCallbacks::DisposeHandle;

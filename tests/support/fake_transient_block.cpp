@@ -12,7 +12,8 @@ TransientBlockLedger& TransientBlocks() {
 
 void ResetTransientBlocks() { TransientBlocks() = TransientBlockLedger{}; }
 
-extern "C" void* AllocateTransientBlock(uint64_t byteCount, uint64_t* handle, uint64_t* releaseValue) {
+extern "C" void* AllocateTransientBlock(uint64_t byteCount, uint64_t* handle,
+                                        uint64_t* releaseValue) {
   auto& ledger = TransientBlocks();
   ledger.sizes.push_back(byteCount);
   *handle = 0;

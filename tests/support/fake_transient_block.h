@@ -6,10 +6,10 @@
 #include <vector>
 
 struct TransientBlockLedger {
-  bool refuse = false;               // every loan fails while set
-  int loans = 0;                     // blocks lent
-  int returns = 0;                   // blocks given back
-  std::vector<uint64_t> sizes;       // byte counts asked for, including refused ones
+  bool refuse = false;          // every loan fails while set
+  int loans = 0;                // blocks lent
+  int returns = 0;              // blocks given back
+  std::vector<uint64_t> sizes;  // byte counts asked for, including refused ones
 };
 
 // The ledger of this test process; Reset() clears it between tests.

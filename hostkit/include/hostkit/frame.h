@@ -2,7 +2,6 @@
 #pragma once
 
 #include <hostkit/pixel_format.h>
-
 #include <vxfx/vxfx_core.h>
 
 #include <cstddef>
@@ -48,9 +47,13 @@ class Frame {
   std::byte* Row(int32_t y);
   const std::byte* Row(int32_t y) const;
   template <class Sample>
-  Sample* RowAs(int32_t y) { return reinterpret_cast<Sample*>(Row(y)); }
+  Sample* RowAs(int32_t y) {
+    return reinterpret_cast<Sample*>(Row(y));
+  }
   template <class Sample>
-  const Sample* RowAs(int32_t y) const { return reinterpret_cast<const Sample*>(Row(y)); }
+  const Sample* RowAs(int32_t y) const {
+    return reinterpret_cast<const Sample*>(Row(y));
+  }
 
   // Every byte of every row (padding excluded) set to value.
   void Fill(std::byte value);

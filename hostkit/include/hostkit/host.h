@@ -9,7 +9,6 @@
 #include <hostkit/library.h>
 #include <hostkit/param_model.h>
 #include <hostkit/param_values.h>
-
 #include <vxfx/vxfx_core.h>
 
 #include <map>

@@ -17,13 +17,13 @@ struct HostFaults {
   bool newHandleFails = false;      // new handle answers null
   bool noBasicSuite = false;        // the in record carries no basic suite
   std::set<std::string> unavailableSuites;  // acquire hands out null for these names
-  VXErr acquireSuiteResult = 0;     // acquire answers this code (the suite is still handed out)
-  VXErr releaseSuiteResult = 0;     // release answers this code
-  int addParamFailAt = 0;           // the n-th add-parameter call of a parameter set-up, 1-based;
-  VXErr addParamFailCode = 0;       // 0 = never; that call answers this code and keeps nothing
-  int groupKindFailAt = 0;          // likewise for the n-th group-kind call
+  VXErr acquireSuiteResult = 0;  // acquire answers this code (the suite is still handed out)
+  VXErr releaseSuiteResult = 0;  // release answers this code
+  int addParamFailAt = 0;        // the n-th add-parameter call of a parameter set-up, 1-based;
+  VXErr addParamFailCode = 0;    // 0 = never; that call answers this code and keeps nothing
+  int groupKindFailAt = 0;       // likewise for the n-th group-kind call
   VXErr groupKindFailCode = 0;
-  VXErr copyRectResult = 0;         // non-zero: the rectangle copy copies nothing, answers this
+  VXErr copyRectResult = 0;  // non-zero: the rectangle copy copies nothing, answers this
   std::optional<uint32_t> reportedPixelFormat;  // the pixel-format query answers this code
 };
 

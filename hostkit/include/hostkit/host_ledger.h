@@ -16,14 +16,14 @@ struct HostLedger {
   int32_t registerMagic = 0;                             // the number that came with it
   int registerCalls = 0;
   int releaseStringsCalls = 0;
-  std::vector<int32_t> lookups;      // string indices looked up, in order
+  std::vector<int32_t> lookups;  // string indices looked up, in order
   int newHandleCalls = 0;
   int disposeHandleCalls = 0;
-  int liveHandles = 0;               // handles given out and not yet disposed of
-  std::map<std::string, int> suitesAcquired;  // by name: acquire calls
-  std::map<std::string, int> suitesReleased;  // by name: release calls
-  int addParamCalls = 0;             // during the last parameter set-up
-  int groupKindCalls = 0;            // during the last parameter set-up
+  int liveHandles = 0;                         // handles given out and not yet disposed of
+  std::map<std::string, int> suitesAcquired;   // by name: acquire calls
+  std::map<std::string, int> suitesReleased;   // by name: release calls
+  int addParamCalls = 0;                       // during the last parameter set-up
+  int groupKindCalls = 0;                      // during the last parameter set-up
   std::vector<uint32_t> declaredPixelFormats;  // in the order they were added
   int pixelFormatQueries = 0;
   int copyRectCalls = 0;

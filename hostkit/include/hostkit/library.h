@@ -2,7 +2,6 @@
 #pragma once
 
 #include <hostkit/property_list.h>
-
 #include <vxfx/vxfx_core.h>
 
 #include <memory>

@@ -22,24 +22,24 @@ std::string_view ParamTypeName(ParamType type);
 // the definition's pointers are copied during the call; the copy's own pointers are cleared.
 struct ParamDefinition {
   VXParamDef def{};
-  std::string label;    // checkbox label text
-  std::string choices;  // popup choices text, choices separated by "|"
+  std::string label;                 // checkbox label text
+  std::string choices;               // popup choices text, choices separated by "|"
   std::optional<int32_t> groupKind;  // set by "PF Group Param Suite" right after the add
 };
 
 struct ParamInfo {
-  int32_t index = 0;      // place in the parameter array, 1 upwards (0 is the input layer)
-  int32_t id = 0;         // unique identifier
+  int32_t index = 0;  // place in the parameter array, 1 upwards (0 is the input layer)
+  int32_t id = 0;     // unique identifier
   ParamType type = ParamType::Other;
-  int32_t rawType = 0;    // the definition's type code
-  std::string name;       // the definition's name field as copied
+  int32_t rawType = 0;                              // the definition's type code
+  std::string name;                                 // the definition's name field as copied
   std::optional<std::string> label;                 // checkboxes
   std::optional<std::vector<std::string>> choices;  // popups: the choices text split on "|"
   int32_t numChoices = 0;                           // popups: the declared number of choices
   std::optional<double> defaultValue;               // value parameters (popup 1-based, 0/1)
   std::optional<double> validMin, validMax, sliderMin, sliderMax;  // sliders
-  std::optional<int32_t> precision, displayFlags;                 // sliders
-  std::optional<uint32_t> sliderFlags;                            // sliders
+  std::optional<int32_t> precision, displayFlags;                  // sliders
+  std::optional<uint32_t> sliderFlags;                             // sliders
   int32_t uiFlags = 0;
   int32_t paramFlags = 0;
   std::optional<int32_t> groupKind;  // group starts given a kind

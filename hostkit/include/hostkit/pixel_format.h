@@ -13,9 +13,9 @@ namespace hostkit {
 
 // The eight codes a frame may carry, in the order the plug-in announces them.
 inline constexpr std::array<uint32_t, 8> kPixelFormats = {
-    VX_PIXEL_FORMAT_BGRA_32F,     VX_PIXEL_FORMAT_VUYA_601_32F, VX_PIXEL_FORMAT_VUYA_709_8U,
-    VX_PIXEL_FORMAT_BGRA_16U,     VX_PIXEL_FORMAT_VUYA_601_16U, VX_PIXEL_FORMAT_BGRA_8U,
-    VX_PIXEL_FORMAT_VUYA_601_8U,  VX_PIXEL_FORMAT_VUYA_709_32F};
+    VX_PIXEL_FORMAT_BGRA_32F,    VX_PIXEL_FORMAT_VUYA_601_32F, VX_PIXEL_FORMAT_VUYA_709_8U,
+    VX_PIXEL_FORMAT_BGRA_16U,    VX_PIXEL_FORMAT_VUYA_601_16U, VX_PIXEL_FORMAT_BGRA_8U,
+    VX_PIXEL_FORMAT_VUYA_601_8U, VX_PIXEL_FORMAT_VUYA_709_32F};
 
 // True for one of the eight codes above.
 bool IsKnownPixelFormat(uint32_t code);

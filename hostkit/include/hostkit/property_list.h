@@ -18,11 +18,11 @@ inline constexpr std::string_view kEffectKind = "eFKT";
 
 // One property as stored; codes are given in their logical order (the file holds them reversed).
 struct Property {
-  std::string vendor;         // four characters, e.g. "ZQ4K"
-  std::string key;            // four characters, e.g. "kind"
+  std::string vendor;  // four characters, e.g. "ZQ4K"
+  std::string key;     // four characters, e.g. "kind"
   uint32_t id = 0;
-  std::vector<uint8_t> value; // the length bytes of the value, fill excluded
-  size_t offset = 0;          // where the property starts in the list
+  std::vector<uint8_t> value;  // the length bytes of the value, fill excluded
+  size_t offset = 0;           // where the property starts in the list
 };
 
 // A localisation text "$$$/.../Key=Default": the whole text, the part before the first "=" and
@@ -34,8 +34,8 @@ struct LocalizedText {
 };
 
 struct PropertyList {
-  std::vector<uint8_t> bytes;     // the list exactly as stored
-  uint16_t listVersion = 0;       // header: 1
+  std::vector<uint8_t> bytes;  // the list exactly as stored
+  uint16_t listVersion = 0;    // header: 1
   std::vector<Property> properties;
 
   std::string kind;               // "eFKT"
@@ -46,11 +46,11 @@ struct PropertyList {
   uint16_t piplVersionMinor = 0;
   uint16_t suiteVersionMajor = 0;  // "eSVR"
   uint16_t suiteVersionMinor = 0;
-  uint32_t effectVersion = 0;     // "eVER"
-  uint16_t info = 0;              // "eINF"
-  uint32_t globalFlags = 0;       // "eGLO"
-  std::string matchName;          // "eMNA"
-  uint32_t vxFlags = 0;           // "vxFL"
+  uint32_t effectVersion = 0;  // "eVER"
+  uint16_t info = 0;           // "eINF"
+  uint32_t globalFlags = 0;    // "eGLO"
+  std::string matchName;       // "eMNA"
+  uint32_t vxFlags = 0;        // "vxFL"
 
   // "2.0" and "13.0": major and minor joined by ".".
   std::string PiplVersionText() const;

@@ -19,9 +19,9 @@ extern "C" {
 /* ---- Result codes: every command and callback returns one of these, 0 meaning success. ---- */
 typedef int32_t VXErr;
 #define VX_ERR_NONE 0
-#define VX_ERR_OUT_OF_MEMORY 4           /* global data could not be allocated */
-#define VX_ERR_BAD_PIXEL_FORMAT 514      /* output frame in a pixel format the effect does not take */
-#define VX_ERR_SUITE_UNAVAILABLE 516     /* a suite could not be acquired or released */
+#define VX_ERR_OUT_OF_MEMORY 4       /* global data could not be allocated */
+#define VX_ERR_BAD_PIXEL_FORMAT 514  /* output frame in a pixel format the effect does not take */
+#define VX_ERR_SUITE_UNAVAILABLE 516 /* a suite could not be acquired or released */
 
 /* ---- Out-record flag bits. ---- */
 #define VX_OUTFLAG_DISPLAY_MESSAGE 0x100u /* the message buffer holds a text for the user */

@@ -27,8 +27,8 @@ typedef struct VXCheckboxDef {
 typedef struct VXPopupDef {
   int32_t value;
   int16_t numChoices;
-  int16_t dflt;         /* 1-based */
-  const char* choices;  /* choices separated by '|'; copied by the host during the add call */
+  int16_t dflt;        /* 1-based */
+  const char* choices; /* choices separated by '|'; copied by the host during the add call */
 } VXPopupDef;
 
 typedef struct VXFloatSliderDef {
@@ -39,13 +39,13 @@ typedef struct VXFloatSliderDef {
   float sliderMin;
   float sliderMax;
   float dflt;
-  int16_t precision;    /* decimal places shown */
+  int16_t precision; /* decimal places shown */
   int16_t displayFlags;
   uint32_t sliderFlags;
   float dragTolerance;  /* 0.05 in every slider */
   uint8_t reservedFlag; /* 0 in every slider */
   uint8_t reserved2[3];
-  float valueScale;     /* 1.0 in every slider */
+  float valueScale; /* 1.0 in every slider */
 } VXFloatSliderDef;
 
 typedef union VXParamDefUnion {
@@ -70,9 +70,9 @@ typedef struct VXParam {
   int32_t type;
   int32_t reserved;
   union {
-    VXFrame layer;       /* VX_PARAM_LAYER */
-    double sliderValue;  /* VX_PARAM_FLOAT_SLIDER */
-    int32_t popupValue;  /* VX_PARAM_POPUP, 1-based */
+    VXFrame layer;         /* VX_PARAM_LAYER */
+    double sliderValue;    /* VX_PARAM_FLOAT_SLIDER */
+    int32_t popupValue;    /* VX_PARAM_POPUP, 1-based */
     int32_t checkboxValue; /* VX_PARAM_CHECKBOX, 0 or 1 */
   } u;
 } VXParam;

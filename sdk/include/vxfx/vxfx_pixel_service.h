@@ -20,13 +20,13 @@ extern "C" {
  * YUV integer: studio range, 8-bit Y = 16 + 219 Y, U/V = 128 + 224 U/V; 16-bit the 8-bit levels
  * times 256. Alpha is full range in every format. */
 #define VX_SERVICE_FORMAT_VUYA_601_32F VX_SERVICE_FORMAT_WORKING /* "VUya" */
-#define VX_SERVICE_FORMAT_BGRA_32F 2310u                          /* "BGra" */
-#define VX_SERVICE_FORMAT_BGRA_16U 2311u                          /* "Bgra" */
-#define VX_SERVICE_FORMAT_BGRA_8U 2312u                           /* "bgra" */
-#define VX_SERVICE_FORMAT_VUYA_601_16U 2313u                      /* "Vuya" */
-#define VX_SERVICE_FORMAT_VUYA_601_8U 2314u                       /* "vuya" */
-#define VX_SERVICE_FORMAT_VUYA_709_8U 2315u                       /* "vUYa" */
-#define VX_SERVICE_FORMAT_VUYA_709_32F 2316u                      /* "VUYA" */
+#define VX_SERVICE_FORMAT_BGRA_32F 2310u                         /* "BGra" */
+#define VX_SERVICE_FORMAT_BGRA_16U 2311u                         /* "Bgra" */
+#define VX_SERVICE_FORMAT_BGRA_8U 2312u                          /* "bgra" */
+#define VX_SERVICE_FORMAT_VUYA_601_16U 2313u                     /* "Vuya" */
+#define VX_SERVICE_FORMAT_VUYA_601_8U 2314u                      /* "vuya" */
+#define VX_SERVICE_FORMAT_VUYA_709_8U 2315u                      /* "vUYa" */
+#define VX_SERVICE_FORMAT_VUYA_709_32F 2316u                     /* "VUYA" */
 
 /* Results of PixelConvert. */
 #define VX_SERVICE_OK 0

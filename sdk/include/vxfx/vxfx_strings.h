@@ -9,7 +9,8 @@ extern "C" {
 #endif
 
 /* One entry: the text "<prefix><key>=<default text>", then three words the host owns. A table ends
- * with an entry whose text is null, whose first two cache words are all ones and whose third is 0. */
+ * with an entry whose text is null, whose first two cache words are all ones and whose third is 0.
+ */
 typedef struct VXStringEntry {
   const char* text;
   uint64_t cache[3];

@@ -13,9 +13,9 @@ extern "C" {
 #define VX_PIXEL_FORMAT_SUITE_VERSION 1
 
 /* Four-character pixel-format codes, as their bytes lie in memory (little-endian value). */
-#define VX_PIXEL_FORMAT_BGRA_32F 0x61724742u  /* "BGra" */
-#define VX_PIXEL_FORMAT_BGRA_16U 0x61726742u  /* "Bgra" */
-#define VX_PIXEL_FORMAT_BGRA_8U 0x61726762u   /* "bgra" */
+#define VX_PIXEL_FORMAT_BGRA_32F 0x61724742u     /* "BGra" */
+#define VX_PIXEL_FORMAT_BGRA_16U 0x61726742u     /* "Bgra" */
+#define VX_PIXEL_FORMAT_BGRA_8U 0x61726762u      /* "bgra" */
 #define VX_PIXEL_FORMAT_VUYA_601_32F 0x61795556u /* "VUya": the working format */
 #define VX_PIXEL_FORMAT_VUYA_709_8U 0x61595576u  /* "vUYa" */
 #define VX_PIXEL_FORMAT_VUYA_601_16U 0x61797556u /* "Vuya" */
