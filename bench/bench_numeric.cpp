@@ -10,7 +10,7 @@
 #include "qualifier/qualifier_kernel.h"
 #include "qualifier/qualifier_settings.h"
 #include "qualifier/soften_mask.h"
-#include "render/luma_curve_filter_renderer.h"
+#include "renderer/luma_curve_filter_renderer.h"
 
 namespace {
 

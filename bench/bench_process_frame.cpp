@@ -10,8 +10,8 @@
 #include <map>
 #include <vector>
 
-#include "render/luma_curve_filter_renderer.h"
-#include "render/pixel_format.h"
+#include "renderer/luma_curve_filter_renderer.h"
+#include "renderer/pixel_format.h"
 
 namespace {
 

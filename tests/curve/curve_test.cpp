@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fake_transient_block.h"
-#include "render/luma_curve_filter_renderer.h"
+#include "renderer/luma_curve_filter_renderer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "failing_allocation.h"
 #include "fake_host.h"
-#include "host/effect_main.h"
+#include "entry/effect_main.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "host/effect_main.h"
+#include "entry/effect_main.h"
 
 namespace {
 

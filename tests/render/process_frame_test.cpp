@@ -10,9 +10,9 @@
 #include "fake_transient_block.h"
 #include "qualifier/qualifier_kernel.h"
 #include "qualifier/soften_mask.h"
-#include "render/filter_renderer.h"
-#include "render/frame_view.h"
-#include "render/luma_curve_filter_renderer.h"
+#include "renderer/filter_renderer.h"
+#include "renderer/frame_view.h"
+#include "renderer/luma_curve_filter_renderer.h"
 #include "render_test_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "render/pixel_format.h"
-#include "render/render_settings.h"
+#include "renderer/pixel_format.h"
+#include "renderer/render_settings.h"
 
 // Control points in curve units; unused points stay (0, 0).
 struct CurvePoints {
