@@ -1,12 +1,13 @@
-// Commands the effect does not answer return 0 and leave the host's records as they were.
+// Commands the effect does not answer return 0 and leave the host's records as they were; answered
+// commands without the host's records are refused alike.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 #include <vector>
 
-#include "fake_host.h"
 #include "entry/effect_main.h"
+#include "fake_host.h"
 
 namespace {
 
@@ -44,6 +45,43 @@ TEST(DispatchCommand, AnsweredCommandsReachTheirHandlers) {
   EXPECT_EQ(host.params.size(), 73u);
   ASSERT_EQ(host.Run(VX_CMD_GLOBAL_TEARDOWN), VX_ERR_NONE);
   EXPECT_EQ(host.disposals.size(), 1u);
+}
+
+// Whichever record is missing, every answered command returns 4, calls nothing and writes
+// nothing into the records it was given.
+TEST(DispatchCommand, AnsweredCommandsWithoutTheirRecordsReturnFourAndTouchNothing) {
+  enum class Missing { kIn, kOut, kUtils };
+  const struct {
+    const char* name;
+    Missing missing;
+  } cases[] = {{"no in record", Missing::kIn},
+               {"no out record", Missing::kOut},
+               {"no callback table", Missing::kUtils}};
+  const int32_t commands[] = {VX_CMD_GLOBAL_SETUP, VX_CMD_GLOBAL_TEARDOWN, VX_CMD_PARAMS_SETUP,
+                              VX_CMD_RENDER};
+  for (int32_t command : commands) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "command " << command << ", " << c.name);
+      FakeHost host(EffectMain);
+      FakeHostScope current(host);
+      ASSERT_EQ(host.Run(VX_CMD_GLOBAL_SETUP), VX_ERR_NONE);
+      host.calls.clear();
+      if (c.missing == Missing::kUtils) host.in.utils = nullptr;
+      std::memset(&host.out, 0xA5, sizeof host.out);
+      const auto in = BytesOf(&host.in, sizeof host.in);
+      const auto out = BytesOf(&host.out, sizeof host.out);
+
+      VXInData* inRecord = c.missing == Missing::kIn ? nullptr : &host.in;
+      VXOutData* outRecord = c.missing == Missing::kOut ? nullptr : &host.out;
+      EXPECT_EQ(EffectMain(command, inRecord, outRecord, nullptr, nullptr, nullptr),
+                VX_ERR_OUT_OF_MEMORY);
+
+      EXPECT_EQ(BytesOf(&host.in, sizeof host.in), in);
+      EXPECT_EQ(BytesOf(&host.out, sizeof host.out), out);
+      EXPECT_TRUE(host.calls.empty());
+      host.in.utils = &host.utils;
+    }
+  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "entry/effect_identity.h"
 #include "host_services/global_data.h"
-#include "host_services/host_suite.h"
+#include "host_services/scoped_host_suite.h"
 #include "params/string_table.h"
 
 namespace {
@@ -40,17 +40,14 @@ VXErr HandleGlobalSetup(VXInData* in, VXOutData* out, VXParam**, VXFrame*) {
   out->flags |= kEffectGlobalFlags;
   out->flags2 |= kEffectGlobalFlags2;
 
-  // Without the suite the effect still loads; the host just learns no formats.
-  const void* suite = nullptr;
-  if (AcquireHostSuite(in, out, VX_PIXEL_FORMAT_SUITE_NAME, VX_PIXEL_FORMAT_SUITE_VERSION, nullptr,
-                       &suite) != VX_ERR_NONE) {
-    return VX_ERR_NONE;
-  }
-  const auto* formats = static_cast<const VXPixelFormatSuite1*>(suite);
+  // Without the suite the effect still loads; the host just learns no formats. The release's
+  // result is not reported: the formats are declared either way.
+  const ScopedHostSuite suite(in, out, VX_PIXEL_FORMAT_SUITE_NAME, VX_PIXEL_FORMAT_SUITE_VERSION);
+  if (!suite.held()) return VX_ERR_NONE;
+  const auto* formats = suite.get<VXPixelFormatSuite1>();
   formats->clearSupportedPixelFormats(in->effectRef);
   for (uint32_t format : kSupportedPixelFormats) {
     formats->addSupportedPixelFormat(in->effectRef, format);
   }
-  ReleaseHostSuite(in, out, VX_PIXEL_FORMAT_SUITE_NAME, VX_PIXEL_FORMAT_SUITE_VERSION, nullptr);
   return VX_ERR_NONE;
 }

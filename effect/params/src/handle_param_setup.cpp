@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host_services/global_data.h"
-#include "host_services/host_suite.h"
+#include "host_services/scoped_host_suite.h"
 #include "params/fit_param_name.h"
 #include "params/param_index.h"
 #include "params/param_table.h"
@@ -131,23 +131,18 @@ VXErr HandleParamSetup(VXInData* in, VXOutData* out, VXParam**, VXFrame*) {
   const GlobalData* global = GlobalDataOf(in->globalData);
   if (global == nullptr) return VX_ERR_OUT_OF_MEMORY;
 
-  const void* suite = nullptr;
-  if (const VXErr acquired = AcquireHostSuite(in, out, VX_GROUP_PARAM_SUITE_NAME,
-                                              VX_GROUP_PARAM_SUITE_VERSION, nullptr, &suite);
-      acquired != VX_ERR_NONE) {
-    return acquired;
-  }
+  // Released when the command returns; its result is not reported, as the parameters are
+  // defined either way.
+  const ScopedHostSuite suite(in, out, VX_GROUP_PARAM_SUITE_NAME, VX_GROUP_PARAM_SUITE_VERSION);
+  if (!suite.held()) return suite.acquired();
 
   VXErr result = VX_ERR_NONE;
   try {
-    ParamSetup setup{in, global->stringTable, static_cast<const VXGroupParamSuite1*>(suite), {}, {},
-                     {}};
+    ParamSetup setup{in, global->stringTable, suite.get<VXGroupParamSuite1>(), {}, {}, {}};
     result = AddParams(setup);
   } catch (const std::bad_alloc&) {
     result = VX_ERR_OUT_OF_MEMORY;
   }
   if (result == VX_ERR_NONE) out->numParams = kParamCount;
-
-  ReleaseHostSuite(in, out, VX_GROUP_PARAM_SUITE_NAME, VX_GROUP_PARAM_SUITE_VERSION, nullptr);
   return result;
 }

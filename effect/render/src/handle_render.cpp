@@ -4,12 +4,12 @@
 
 #include <vxfx/vxfx_suites.h>
 
-#include "host_services/host_suite.h"
+#include "host_services/scoped_host_suite.h"
 #include "params/param_index.h"
-#include "renderer/frame_view.h"
-#include "renderer/luma_curve_filter_renderer.h"
 #include "render/render_settings_from_params.h"
 #include "render/split_view.h"
+#include "renderer/frame_view.h"
+#include "renderer/luma_curve_filter_renderer.h"
 
 namespace {
 
@@ -23,19 +23,20 @@ bool HasParameterValues(VXParam* const* params) {
   return true;
 }
 
-void RenderFrame(VXInData* in, VXParam** params, VXFrame* output, PixelFormat format) {
-  if (output == nullptr || !HasParameterValues(params)) return;
+// Renders the input frame, read in inputFormat, into the output frame, written in outputFormat.
+void RenderFrame(VXInData* in, VXParam** params, VXFrame* output, PixelFormat inputFormat,
+                 PixelFormat outputFormat) {
   const VXFrame& input = params[kParamInputLayer]->u.layer;
 
   const SplitView split = ComputeSplitView(params, input, *output);
-  if (split.copyRest && in->utils != nullptr && in->utils->copyRect != nullptr) {
+  if (split.copyRest && in->utils->copyRect != nullptr) {
     in->utils->copyRect(in->effectRef, &input, output, &split.copyRect, &split.copyRect);
   }
 
   const FrameView source{input.rowBytes, split.sourceWidth, split.sourceHeight, input.pixels,
-                         format};
+                         inputFormat};
   const FrameView destination{output->rowBytes, split.destinationWidth, split.destinationHeight,
-                              output->pixels, format};
+                              output->pixels, outputFormat};
 
   float curveX[kCurvePointCount];
   float curveY[kCurvePointCount];
@@ -45,33 +46,37 @@ void RenderFrame(VXInData* in, VXParam** params, VXFrame* output, PixelFormat fo
   renderer.Render(source, destination, &settings);
 }
 
+// The format the host reports for frame; "bgra" when it cannot be asked.
+PixelFormat FrameFormat(const VXPixelFormatSuite1* formats, const VXFrame* frame) {
+  PixelFormat format = kPixelFormatbgra;
+  if (formats != nullptr && formats->getPixelFormat != nullptr && frame != nullptr) {
+    formats->getPixelFormat(frame, &format);
+  }
+  return format;
+}
+
 }  // namespace
 
 VXErr HandleRender(VXInData* in, VXOutData* out, VXParam** params, VXFrame* output) {
-  // Without the records no suite can be reached, let alone released.
-  if (in == nullptr || out == nullptr) return VX_ERR_SUITE_UNAVAILABLE;
+  ScopedHostSuite suite(in, out, VX_PIXEL_FORMAT_SUITE_NAME, VX_PIXEL_FORMAT_SUITE_VERSION);
 
-  const void* suite = nullptr;
-  const VXErr acquired = AcquireHostSuite(in, out, VX_PIXEL_FORMAT_SUITE_NAME,
-                                          VX_PIXEL_FORMAT_SUITE_VERSION, nullptr, &suite);
-  const bool haveSuite = acquired == VX_ERR_NONE;
-
-  // Without the suite the frame is taken to be "bgra" and not checked.
-  PixelFormat format = kPixelFormatbgra;
-  if (haveSuite) {
-    const auto* formats = static_cast<const VXPixelFormatSuite1*>(suite);
-    if (formats != nullptr && formats->getPixelFormat != nullptr && output != nullptr) {
-      formats->getPixelFormat(output, &format);
-    }
-    if (!IsAcceptedPixelFormat(format)) {
-      ReleaseHostSuite(in, out, VX_PIXEL_FORMAT_SUITE_NAME, VX_PIXEL_FORMAT_SUITE_VERSION, nullptr);
+  // Each frame is read in its own format: a host may hand an input whose format differs from the
+  // output's, and reading it in the output's format would run past its pixels. Without the suite
+  // both frames are taken to be "bgra" and not checked.
+  const bool haveFrames = output != nullptr && HasParameterValues(params);
+  PixelFormat inputFormat = kPixelFormatbgra;
+  PixelFormat outputFormat = kPixelFormatbgra;
+  if (suite.held()) {
+    const auto* formats = suite.get<VXPixelFormatSuite1>();
+    outputFormat = FrameFormat(formats, output);
+    if (haveFrames) inputFormat = FrameFormat(formats, &params[kParamInputLayer]->u.layer);
+    if (!IsAcceptedPixelFormat(outputFormat) || !IsAcceptedPixelFormat(inputFormat)) {
       return VX_ERR_BAD_PIXEL_FORMAT;
     }
   }
 
-  RenderFrame(in, params, output, format);
+  if (haveFrames) RenderFrame(in, params, output, inputFormat, outputFormat);
 
-  if (!haveSuite) return acquired;
-  return ReleaseHostSuite(in, out, VX_PIXEL_FORMAT_SUITE_NAME, VX_PIXEL_FORMAT_SUITE_VERSION,
-                          nullptr);
+  if (!suite.held()) return suite.acquired();
+  return suite.Release();
 }

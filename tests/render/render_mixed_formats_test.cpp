@@ -1,0 +1,105 @@
+// A host may hand an input frame whose pixel format differs from the output's: each frame is read
+// and written in its own format, so the render equals one whose input was first converted into
+// the working format by the conversion service.
+#include <gtest/gtest.h>
+#include <hostkit/hostkit.h>
+#include <vxfx/vxfx_pixel_service.h>
+#include <vxfx/vxfx_suites.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using hostkit::Frame;
+using hostkit::Host;
+
+std::string PluginPath() {
+  const char* dir = std::getenv("LUMACURVE_BUILD_DIR");
+  return std::string(dir != nullptr ? dir : "build") + "/LumaCurve.so";
+}
+
+// Every byte of the frame from a simple generator; for the integer Y'CbCr formats that gives
+// out-of-studio-range levels too, which the conversions take as they come.
+void FillBytes(Frame& f) {
+  for (int32_t y = 0; y < f.height(); ++y) {
+    auto* row = reinterpret_cast<uint8_t*>(f.Row(y));
+    for (size_t i = 0; i < f.rowDataBytes(); ++i) row[i] = uint8_t((i * 37 + size_t(y) * 11) % 251);
+  }
+}
+
+// Float frames get values in 0..1 (V and U shifted to -0.5..0.5 for the Y'CbCr ones).
+void FillFloats(Frame& f) {
+  const bool yuv = f.pixelFormat() != VX_PIXEL_FORMAT_BGRA_32F;
+  for (int32_t y = 0; y < f.height(); ++y) {
+    float* row = f.RowAs<float>(y);
+    for (int32_t x = 0; x < f.width(); ++x) {
+      for (int32_t c = 0; c < 4; ++c) {
+        const float v = float((x * 7 + y * 13 + c * 29) % 97) / 96.0f;
+        row[x * 4 + c] = yuv && c < 2 ? v - 0.5f : v;
+      }
+    }
+  }
+}
+
+void Fill(Frame& f) {
+  if (f.bytesPerPixel() == 16) {
+    FillFloats(f);
+  } else {
+    FillBytes(f);
+  }
+}
+
+// The frame converted row by row into the working format, as the effect itself converts it.
+Frame InWorkingFormat(const Frame& f) {
+  Frame working(VX_PIXEL_FORMAT_VUYA_601_32F, f.width(), f.height());
+  for (int32_t y = 0; y < f.height(); ++y) {
+    EXPECT_EQ(PixelConvert(f.Row(y), 0, MapHostPixelFormat(f.pixelFormat()), working.Row(y), 0,
+                           VX_SERVICE_FORMAT_WORKING, f.width(), 1, 4),
+              0);
+  }
+  return working;
+}
+
+TEST(RenderMixedFormats, EachFrameIsReadInItsOwnFormat) {
+  const struct {
+    uint32_t input;
+    uint32_t output;
+  } pairs[] = {
+      {VX_PIXEL_FORMAT_BGRA_8U, VX_PIXEL_FORMAT_BGRA_32F},  // a smaller input than output
+      {VX_PIXEL_FORMAT_BGRA_32F, VX_PIXEL_FORMAT_BGRA_8U},  // a larger one
+      {VX_PIXEL_FORMAT_VUYA_601_8U, VX_PIXEL_FORMAT_VUYA_709_32F},
+      {VX_PIXEL_FORMAT_BGRA_16U, VX_PIXEL_FORMAT_VUYA_709_8U},
+      {VX_PIXEL_FORMAT_VUYA_709_32F, VX_PIXEL_FORMAT_VUYA_601_16U},
+  };
+  Host host(PluginPath());
+  host.Start();
+  // A softened, limited selection and a curve, so that every stage reads the input.
+  host.SetValue("Point 2 X Luma Curve", "96");
+  host.SetValue("Point 2 Y Luma Curve", "150");
+  host.SetValue("Point 3 X Luma Curve", "255");
+  host.SetValue("Point 3 Y Luma Curve", "255");
+  host.SetValue("Luma/Start Threshold", "20");
+  host.SetValue("Luma/Start Softness", "10");
+  host.SetValue("Soften", "3");
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(hostkit::PixelFormatName(pair.input) + " into " +
+                 hostkit::PixelFormatName(pair.output));
+    Frame input(pair.input, 64, 64);
+    Fill(input);
+    Frame output(pair.output, 64, 64);
+    ASSERT_EQ(host.Render(input, output).code, VX_ERR_NONE);
+
+    const Frame working = InWorkingFormat(input);
+    Frame expected(pair.output, 64, 64);
+    ASSERT_EQ(host.Render(working, expected).code, VX_ERR_NONE);
+    for (int32_t y = 0; y < 64; ++y) {
+      ASSERT_EQ(std::memcmp(output.Row(y), expected.Row(y), output.rowDataBytes()), 0)
+          << "row " << y;
+    }
+  }
+}
+
+}  // namespace
