@@ -2,9 +2,12 @@
 #include <hostkit/frame.h>
 #include <hostkit/pixel_format.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace hostkit {
 namespace {
@@ -27,11 +30,36 @@ void CheckSize(int32_t width, int32_t height) {
 
 }  // namespace
 
+uint64_t MaxFramePixels() {
+  const char* text = std::getenv("LUMACURVE_MAX_PIXELS");
+  if (text == nullptr) return kDefaultMaxFramePixels;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  const bool digitsOnly = *text >= '0' && *text <= '9' && end != text && *end == '\0';
+  if (!digitsOnly || errno == ERANGE || value == 0) {
+    throw std::invalid_argument("LUMACURVE_MAX_PIXELS: \"" + std::string(text) +
+                                "\" is not a positive whole number of pixels");
+  }
+  return value;
+}
+
+void CheckFramePixels(int64_t width, int64_t height, uint64_t limit) {
+  if (width <= 0 || height <= 0) return;
+  const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  if (pixels > limit) {
+    throw std::length_error("frame: " + std::to_string(width) + "x" + std::to_string(height) +
+                            " is " + std::to_string(pixels) + " pixels, above the limit of " +
+                            std::to_string(limit) + " (LUMACURVE_MAX_PIXELS)");
+  }
+}
+
 Frame::Frame(uint32_t pixelFormat, int32_t width, int32_t height, RowOrder order,
              int32_t extraRowBytes)
     : pixelFormat_(pixelFormat) {
   const size_t pixelBytes = CheckedBytesPerPixel(pixelFormat);
   CheckSize(width, height);
+  CheckFramePixels(width, height, MaxFramePixels());
   if (extraRowBytes < 0) throw std::invalid_argument("frame: negative row padding");
   const int64_t pitch = static_cast<int64_t>(width) * static_cast<int64_t>(pixelBytes) +
                         static_cast<int64_t>(extraRowBytes);

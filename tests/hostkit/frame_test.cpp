@@ -3,7 +3,10 @@
 #include <hostkit/frame.h>
 #include <hostkit/pixel_format.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -77,6 +80,30 @@ TEST(FrameLayout, BadFramesAreRefused) {
   EXPECT_THROW(Frame(VX_PIXEL_FORMAT_BGRA_32F, 200'000'000, 1), std::invalid_argument);
   const Frame empty(VX_PIXEL_FORMAT_BGRA_8U, 0, 0);
   EXPECT_EQ(empty.width(), 0);
+}
+
+// A declared size far beyond memory is refused before anything is allocated, with the size and
+// the limit in the message; the environment moves the limit, and a bad value there is refused.
+TEST(FrameLayout, FramesAboveThePixelLimitAreRefusedBeforeAllocating) {
+  unsetenv("LUMACURVE_MAX_PIXELS");
+  EXPECT_EQ(hostkit::MaxFramePixels(), 16384u * 16384u);
+  try {
+    Frame(VX_PIXEL_FORMAT_BGRA_32F, 100000, 100000);
+    ADD_FAILURE() << "a 100000x100000 frame was made";
+  } catch (const std::length_error& error) {
+    EXPECT_NE(std::string(error.what()).find("100000x100000"), std::string::npos);
+    EXPECT_NE(std::string(error.what()).find("268435456"), std::string::npos);
+  }
+
+  setenv("LUMACURVE_MAX_PIXELS", "100", 1);
+  EXPECT_NO_THROW(Frame(VX_PIXEL_FORMAT_BGRA_8U, 10, 10));
+  EXPECT_THROW(Frame(VX_PIXEL_FORMAT_BGRA_8U, 101, 1), std::length_error);
+  for (const char* bad : {"", "0", "-5", "12x", "1e9", "99999999999999999999999"}) {
+    SCOPED_TRACE(bad);
+    setenv("LUMACURVE_MAX_PIXELS", bad, 1);
+    EXPECT_THROW(hostkit::MaxFramePixels(), std::invalid_argument);
+  }
+  unsetenv("LUMACURVE_MAX_PIXELS");
 }
 
 // One 8-bit pixel per (x, y) holding its position, so that a copied pixel tells where it came from.

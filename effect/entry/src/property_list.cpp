@@ -121,6 +121,15 @@ static_assert(kBuiltPropertyList.size == kPropertyListSize,
 
 }  // namespace
 
-__attribute__((section(".rsrc.PIPL.16000"), used,
-               retain)) constinit const std::array<uint8_t, kPropertyListSize>
+// AddressSanitizer pads an instrumented global with a red zone, which would grow the section past
+// the list; clang is told to leave the list alone (GCC does not instrument variables it is told to
+// place in a section of their own).
+#if defined(__clang__)
+#define LUMACURVE_NOT_INSTRUMENTED __attribute__((no_sanitize("address")))
+#else
+#define LUMACURVE_NOT_INSTRUMENTED
+#endif
+
+__attribute__((section(".rsrc.PIPL.16000"), used, retain))
+LUMACURVE_NOT_INSTRUMENTED constinit const std::array<uint8_t, kPropertyListSize>
     kPropertyList = kBuiltPropertyList.bytes;

@@ -12,6 +12,17 @@ namespace hostkit {
 
 enum class RowOrder { TopDown, BottomUp };
 
+// The most pixels one frame may hold: 16384 × 16384, or the positive whole number in the
+// environment variable LUMACURVE_MAX_PIXELS (a host or a render farm may raise or lower it).
+// Throws std::invalid_argument naming the variable when it holds anything else.
+inline constexpr uint64_t kDefaultMaxFramePixels = uint64_t{16384} * 16384;
+uint64_t MaxFramePixels();
+
+// Refuses a frame of width × height pixels above limit before any memory is taken for it, so that
+// a file declaring an absurd size fails cleanly: throws std::length_error naming the size and the
+// limit.
+void CheckFramePixels(int64_t width, int64_t height, uint64_t limit);
+
 // Owns its pixels (zero-filled on creation) unless made with Wrap. Row y starts at Row(y); in a
 // bottom-up frame rowBytes is negative and row 0 is the last row in memory. The ABI record that
 // goes to the plug-in carries this object in its hostRef, so the host can tell a frame's format;
@@ -19,7 +30,8 @@ enum class RowOrder { TopDown, BottomUp };
 class Frame {
  public:
   // Throws std::invalid_argument for an unknown format, a negative size, or a row longer than
-  // an int32 row pitch can express. extraRowBytes pads every row (a pitch wider than the pixels).
+  // an int32 row pitch can express, and std::length_error for more pixels than MaxFramePixels().
+  // extraRowBytes pads every row (a pitch wider than the pixels).
   Frame(uint32_t pixelFormat, int32_t width, int32_t height, RowOrder order = RowOrder::TopDown,
         int32_t extraRowBytes = 0);
   // A view on pixels owned by someone else; pixels points at row 0, rowBytes may be negative.
