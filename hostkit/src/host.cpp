@@ -1,6 +1,8 @@
 // The reference host's lifecycle: global set-up, parameter set-up, render and tear-down through
 // the plug-in's entry point, and the parameter model and values they produce.
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include "host_state.h"
@@ -52,6 +54,16 @@ std::unique_ptr<Host::State> MakeState(std::shared_ptr<const Library> library,
   return state;
 }
 
+// A popup or checkbox value as the record's int32: values are set through checked setters, but a
+// caller may fill ParamValues directly (as a host sending raw values does), so NaN counts as 0
+// and anything beyond the int32 range saturates rather than being undefined.
+int32_t ToRecordInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
 // The parameter array for values: the input layer at 0, then one entry per parameter.
 std::vector<VXParam> MakeParamArray(const ParamModel& model, const ParamValues& values,
                                     const Frame* input) {
@@ -69,10 +81,10 @@ std::vector<VXParam> MakeParamArray(const ParamModel& model, const ParamValues& 
         param.u.sliderValue = value;
         break;
       case ParamType::Popup:
-        param.u.popupValue = static_cast<int32_t>(value);
+        param.u.popupValue = ToRecordInt(value);
         break;
       case ParamType::Checkbox:
-        param.u.checkboxValue = static_cast<int32_t>(value);
+        param.u.checkboxValue = ToRecordInt(value);
         break;
       default:
         break;
