@@ -28,11 +28,13 @@ run_asan() {
   runtime=$(gcc -print-file-name=libasan.so)
   wrappers=$PWD/build-asan/preloaded-applications
   mkdir -p "$wrappers"
-  for app in ffmpeg melt gst-launch-1.0; do
+  # GStreamer keeps its own registry for this run, so that a plug-in it could not load here is
+  # not remembered as broken by later, unsanitized runs.
+  for app in ffmpeg melt gst-launch-1.0 gst-inspect-1.0; do
     local real
     real=$(command -v "$app") || continue
-    printf '#!/bin/sh\nLD_PRELOAD=%s ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 exec %s "$@"\n' \
-      "$runtime" "$real" > "$wrappers/$app"
+    printf '#!/bin/sh\nGST_REGISTRY=%s LD_PRELOAD=%s ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 exec %s "$@"\n' \
+      "$wrappers/gst-registry.bin" "$runtime" "$real" > "$wrappers/$app"
     chmod +x "$wrappers/$app"
   done
   PATH="$wrappers:$PATH" ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
