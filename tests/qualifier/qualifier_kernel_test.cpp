@@ -16,6 +16,7 @@
 #include "qualifier/range_membership.h"
 #include "qualifier/reciprocal_estimate.h"
 #include "qualifier/wrap_unit.h"
+#include "settings_builder.h"
 
 namespace {
 
@@ -164,11 +165,8 @@ TEST(RangeMembership, PlateausRampsAndWrapping) {
     SCOPED_TRACE(c.name);
     float m;
     if (c.hue) {
-      QualifierSettings s{};
-      s.hueStartSoftness = c.startSoftness;
-      s.hueStartThreshold = c.start;
-      s.hueEndThreshold = c.end;
-      s.hueEndSoftness = c.endSoftness;
+      const QualifierSettings s =
+          QualifierBuilder().Hue({c.startSoftness, c.start, c.end, c.endSoftness});
       m = HueMembership(c.value, s);
       EXPECT_EQ(InvertedHueMembership(c.value, s), std::fmin(1.0f, std::fmax(0.0f, 1.0f - m)));
     } else {
@@ -191,16 +189,7 @@ TEST(RangeMembership, SubnormalRampWidthsStayInRange) {
 }
 
 // Hue range 0.1..0.3 with a soft start, saturation and luma full: the modes act on the hue alone.
-QualifierSettings HueOnlySettings() {
-  QualifierSettings s{};
-  s.hueStartSoftness = 0.2f;
-  s.hueStartThreshold = 0.1f;
-  s.hueEndThreshold = 0.3f;
-  s.satEndThreshold = 1.0f;
-  s.lumaEndThreshold = 1.0f;
-  s.invertMode = kInvertNone;
-  return s;
-}
+QualifierSettings HueOnlySettings() { return QualifierBuilder().Hue({0.2f, 0.1f, 0.3f, 0.0f}); }
 
 TEST(QualifierKernel, ChannelInversionLeavesFullChannelsOut) {
   const QualifierSettings s = HueOnlySettings();
@@ -219,15 +208,7 @@ TEST(QualifierKernel, ChannelInversionLeavesFullChannelsOut) {
 
 // Luma range 0.5..0.95 with start softness 0.1, saturation full, hue left out.
 QualifierSettings LumaOnlySettings(float edgeThinning) {
-  QualifierSettings s{};
-  s.lumaStartSoftness = 0.1f;
-  s.lumaStartThreshold = 0.5f;
-  s.lumaEndThreshold = 0.95f;
-  s.satEndThreshold = 1.0f;
-  s.hueFullRange = 1;
-  s.edgeThinning = edgeThinning;
-  s.invertMode = kInvertNone;
-  return s;
+  return QualifierBuilder().Luma({0.1f, 0.5f, 0.95f, 0.0f}).EdgeThinning(edgeThinning);
 }
 
 TEST(QualifierKernel, EdgeThinningAndMaskInversion) {

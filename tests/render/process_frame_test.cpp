@@ -10,10 +10,10 @@
 #include "fake_transient_block.h"
 #include "qualifier/qualifier_kernel.h"
 #include "qualifier/soften_mask.h"
+#include "render_test_support.h"
 #include "renderer/filter_renderer.h"
 #include "renderer/frame_view.h"
 #include "renderer/luma_curve_filter_renderer.h"
-#include "render_test_support.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ float FirstLumaReaching(const QualifierSettings& q, float target) {
 TEST_F(ProcessFrameTest, MaskOfExactlyTheThresholdAppliesTheCurveAndJustBelowLeavesLuma) {
   const CurvePoints curve = LiftCurve();
   // Find a ramp on which some grey hits the threshold exactly.
-  QualifierSettings q = FullQualifier();
+  QualifierSettings q = QualifierBuilder();
   float atThreshold = 0.0f, below = 0.0f;
   bool found = false;
   // With the threshold equal to the softness the ramp starts at exactly 0, where greys are finely
@@ -94,14 +94,14 @@ TEST_F(ProcessFrameTest, MaskOfExactlyTheThresholdAppliesTheCurveAndJustBelowLea
   in.Pixel(0, 0)[2] = atThreshold;
   in.Pixel(1, 0)[2] = below;
   in.Pixel(0, 0)[3] = in.Pixel(1, 0)[3] = 1.0f;
-  const RenderSettings s = MakeSettings(curve, kOutputModeComposite, q);
+  const RenderSettings s = MakeRenderSettings(curve, kOutputModeComposite, q);
   Process(in, out, s);
   EXPECT_EQ(Bits(out.Pixel(0, 0)[2]), Bits(ExpectedLuma(s, atThreshold, 0.001f)));
   EXPECT_NE(Bits(out.Pixel(0, 0)[2]), Bits(atThreshold)) << "the curve was not applied";
   EXPECT_EQ(Bits(out.Pixel(1, 0)[2]), Bits(below));
 
   // The mask view shows the very values the threshold saw.
-  const RenderSettings maskView = MakeSettings(curve, kOutputModeMask, q);
+  const RenderSettings maskView = MakeRenderSettings(curve, kOutputModeMask, q);
   Process(in, out, maskView);
   EXPECT_EQ(Bits(out.Pixel(0, 0)[2]), Bits(0.001f));
   EXPECT_EQ(Bits(out.Pixel(1, 0)[2]), Bits(belowMask));
@@ -114,7 +114,7 @@ TEST_F(ProcessFrameTest, OutputModesWriteTheirChannels) {
   for (int32_t mode : {1, 2, 3, 4, 0, -1, 5, 1000}) {
     SCOPED_TRACE(::testing::Message() << "output mode " << mode);
     WorkingFrame out(17, 5);
-    const RenderSettings s = MakeSettings(curve, mode, q);
+    const RenderSettings s = MakeRenderSettings(curve, mode, q);
     Process(in, out, s);
     int unselected = 0;
     for (int32_t y = 0; y < in.height; ++y) {
@@ -142,18 +142,11 @@ TEST_F(ProcessFrameTest, OutputModesWriteTheirChannels) {
 }
 
 TEST_F(ProcessFrameTest, CurveResultsOutsideTheNominalRangeAreStoredUnclamped) {
-  CurvePoints curve;
-  curve.x[0] = 0.0f;
-  curve.y[0] = 0.0f;
-  curve.x[1] = 64.0f;
-  curve.y[1] = 255.0f;
-  curve.x[2] = 128.0f;
-  curve.y[2] = 0.0f;
-  curve.x[3] = 255.0f;
-  curve.y[3] = 255.0f;
+  const CurvePoints curve =
+      CurveThrough({{0.0f, 0.0f}, {64.0f, 255.0f}, {128.0f, 0.0f}, {255.0f, 255.0f}});
   WorkingFrame in(256, 1), out(256, 1);
   for (int32_t x = 0; x < 256; ++x) in.Pixel(x, 0)[2] = float(x) / 255.0f;
-  const RenderSettings s = MakeSettings(curve, kOutputModeComposite, FullQualifier());
+  const RenderSettings s = MakeRenderSettings(curve, kOutputModeComposite, QualifierBuilder());
   Process(in, out, s);
   float lowest = 1.0f, highest = 0.0f;
   for (int32_t x = 0; x < 256; ++x) {
@@ -166,7 +159,7 @@ TEST_F(ProcessFrameTest, CurveResultsOutsideTheNominalRangeAreStoredUnclamped) {
 
 TEST_F(ProcessFrameTest, SoftenBlursTheMaskThatIsShownAndBlended) {
   const CurvePoints curve = LiftCurve();
-  QualifierSettings q = FullQualifier();
+  QualifierSettings q = QualifierBuilder();
   q.lumaStartThreshold = 0.5f;  // a hard edge half way along the ramp
   q.soften = 2.0f;
   q.softenSigmaX = 2.5f;
@@ -189,8 +182,8 @@ TEST_F(ProcessFrameTest, SoftenBlursTheMaskThatIsShownAndBlended) {
   SoftenMask(scratch.data(), w * 4, plane.data(), w * 4, w, h, 1.5, kSoftenColumns);
 
   WorkingFrame shown(w, h), blended(w, h);
-  const RenderSettings maskView = MakeSettings(curve, kOutputModeMask, q);
-  const RenderSettings composite = MakeSettings(curve, kOutputModeComposite, q);
+  const RenderSettings maskView = MakeRenderSettings(curve, kOutputModeMask, q);
+  const RenderSettings composite = MakeRenderSettings(curve, kOutputModeComposite, q);
   Process(in, shown, maskView);
   Process(in, blended, composite);
   int softened = 0;
@@ -220,7 +213,7 @@ TEST_F(ProcessFrameTest, RowBufferComesFromTheStackUpToTheLimitAndIsLentAbove) {
       in[size_t(x) * 4 + 3] = 77;
     }
     const CurvePoints curve = IdentityCurve();
-    const RenderSettings s = MakeSettings(curve, kOutputModeLuma, FullQualifier());
+    const RenderSettings s = MakeRenderSettings(curve, kOutputModeLuma, QualifierBuilder());
     renderer.ProcessFrame(in.data(), width * 4, kPixelFormatbgra, out.data(), width * 4,
                           kPixelFormatbgra, width, 1, &s);
     const auto& ledger = TransientBlocks();
@@ -250,7 +243,7 @@ TEST_F(ProcessFrameTest, RefusedRowBufferWritesNothing) {
   std::fill(out.samples.begin(), out.samples.end(), -7.0f);
   const std::vector<float> before = out.samples;
   const CurvePoints curve = LiftCurve();
-  const RenderSettings s = MakeSettings(curve, kOutputModeLuma, FullQualifier());
+  const RenderSettings s = MakeRenderSettings(curve, kOutputModeLuma, QualifierBuilder());
   Process(in, out, s);
   EXPECT_EQ(out.samples, before);
   EXPECT_EQ(TransientBlocks().sizes.size(), 1u);
@@ -269,7 +262,7 @@ TEST_F(ProcessFrameTest, NegativeRowPitchesStepBackwardsThroughMemory) {
     }
   }
   const CurvePoints curve = LiftCurve();
-  const RenderSettings s = MakeSettings(curve, kOutputModeComposite, FullQualifier());
+  const RenderSettings s = MakeRenderSettings(curve, kOutputModeComposite, QualifierBuilder());
   renderer.ProcessFrame(in.Pixel(0, h - 1), -in.rowBytes(), kPixelFormatVUya, out.Pixel(0, h - 1),
                         -out.rowBytes(), kPixelFormatVUya, w, h, &s);
   for (int32_t r = 0; r < h; ++r) {
@@ -291,7 +284,7 @@ TEST_F(ProcessFrameTest, NegativeRowPitchesStepBackwardsThroughMemory) {
 TEST_F(ProcessFrameTest, InvalidArgumentsWriteNothing) {
   const WorkingFrame in = ColourfulFrame(4, 3);
   const CurvePoints curve = LiftCurve();
-  const RenderSettings s = MakeSettings(curve, kOutputModeLuma, FullQualifier());
+  const RenderSettings s = MakeRenderSettings(curve, kOutputModeLuma, QualifierBuilder());
   RenderSettings noCurve = s;
   noCurve.curveX = nullptr;
   struct Case {
@@ -337,7 +330,7 @@ TEST_F(ProcessFrameTest, ConvertedFramesRenderLikeWorkingFrames) {
     rgb[i * 4 + 3] = 1.0f;
   }
   const CurvePoints curve = LiftCurve();
-  const RenderSettings s = MakeSettings(curve, kOutputModeLuma, LumaQualifier());
+  const RenderSettings s = MakeRenderSettings(curve, kOutputModeLuma, LumaQualifier());
   WorkingFrame fromRgb(w, h);
   renderer.ProcessFrame(rgb.data(), w * 16, kPixelFormatBGra, fromRgb.samples.data(), w * 16,
                         kPixelFormatVUya, w, h, &s);
@@ -378,7 +371,7 @@ TEST_F(RenderTest, OnlyTheOverlapOfTheFramesIsRendered) {
   // A 7 × 5 source; destinations smaller, larger and mixed, inside a buffer with a guard band.
   const WorkingFrame in = ColourfulFrame(7, 5);
   const CurvePoints curve = LiftCurve();
-  const RenderSettings s = MakeSettings(curve, kOutputModeLuma, FullQualifier());
+  const RenderSettings s = MakeRenderSettings(curve, kOutputModeLuma, QualifierBuilder());
   struct Case {
     int32_t width, height;
   };
