@@ -2,6 +2,7 @@
 // buffer on the stack or lent, row pitches, frame overlap and argument checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -139,6 +140,104 @@ TEST_F(ProcessFrameTest, OutputModesWriteTheirChannels) {
     }
     EXPECT_GT(unselected, 0) << "the fixture must hold unselected pixels";
   }
+}
+
+// NaN equals NaN whatever its payload; every other value must match to the bit.
+bool SameFloat(float a, float b) { return Bits(a) == Bits(b) || (std::isnan(a) && std::isnan(b)); }
+
+// The mask the pipeline must blend with: the kernel's, blurred rows then columns when Soften is on.
+std::vector<float> ExpectedMaskPlane(WorkingFrame& in, const QualifierSettings& q) {
+  const size_t count = size_t(in.width) * size_t(in.height);
+  std::vector<float> plane(count), scratch(count);
+  for (int32_t y = 0; y < in.height; ++y) {
+    for (int32_t x = 0; x < in.width; ++x)
+      plane[size_t(y) * in.width + x] = KernelMask(q, in.Pixel(x, y));
+  }
+  if (q.soften > 0.0f) {
+    const int32_t stride = in.width * 4;
+    SoftenMask(plane.data(), stride, scratch.data(), stride, in.width, in.height, q.softenSigmaX,
+               kSoftenRows);
+    SoftenMask(scratch.data(), stride, plane.data(), stride, in.width, in.height, q.softenSigmaY,
+               kSoftenColumns);
+  }
+  return plane;
+}
+
+// NaN and infinite Y, U and V reach the kernel and the curve as they are: nothing clamps or
+// replaces them, the blend carries them, and a NaN mask (what an unbounded blur size makes of the
+// softened mask) is not below the threshold, so the curve is applied through it.
+TEST_F(ProcessFrameTest, NonFiniteSamplesFollowTheArithmeticInEveryOutputMode) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  // One row per base colour (V, U, Y, A): a part-selected one, a half-saturated one and a fully
+  // selected one with a non-finite alpha. Column 0 holds the base colour, the next nine replace
+  // its Y, U or V by NaN, +inf or -inf.
+  const float bases[3][4] = {
+      {0.15f, -0.1f, 0.3f, 0.75f}, {0.075f, 0.075f, 0.45f, 1.0f}, {-0.2f, 0.25f, 0.9f, -kInf}};
+  const int32_t channels[3] = {2, 1, 0};
+  const float specials[3] = {kNaN, kInf, -kInf};
+  WorkingFrame in(10, 3);
+  for (int32_t row = 0; row < 3; ++row) {
+    for (int32_t column = 0; column < 10; ++column) {
+      float* p = in.Pixel(column, row);
+      std::copy(bases[row], bases[row] + 4, p);
+      if (column > 0) p[channels[(column - 1) / 3]] = specials[(column - 1) % 3];
+    }
+  }
+
+  const CurvePoints curve = LiftCurve();
+  const QualifierBuilder limiting = QualifierBuilder()
+                                        .Hue({0.1f, 0.2f, 0.8f, 0.1f})
+                                        .Saturation({0.1f, 0.2f, 1.0f, 0.0f})
+                                        .Luma({0.25f, 0.5f, 1.0f, 0.0f});
+  struct Case {
+    const char* name;
+    QualifierSettings qualifier;
+  };
+  const Case cases[] = {
+      {"everything selected", QualifierBuilder()},
+      {"saturation and luma ramps", LumaQualifier()},
+      {"every channel limiting", limiting},
+      {"every channel limiting, mask inverted", QualifierBuilder(limiting).Invert(kInvertMask)},
+      {"softened", QualifierBuilder(limiting).Soften(1.0f, 1.5f, 0.8f)},
+      {"unbounded blur size", QualifierBuilder(limiting).Soften(1.0f, kInf, 1.0f)},
+  };
+  int fractional = 0, unselected = 0, notANumber = 0;
+  for (const Case& c : cases) {
+    const std::vector<float> masks = ExpectedMaskPlane(in, c.qualifier);
+    for (int32_t mode : {1, 2, 3, 4}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", output mode " << mode);
+      const RenderSettings s = MakeRenderSettings(curve, mode, c.qualifier);
+      WorkingFrame out(in.width, in.height);
+      Process(in, out, s);
+      for (int32_t y = 0; y < in.height; ++y) {
+        for (int32_t x = 0; x < in.width; ++x) {
+          const float* src = in.Pixel(x, y);
+          const float m = masks[size_t(y) * in.width + x];
+          const float luma = ExpectedLuma(s, src[2], m);
+          const bool grey = mode == 2 || mode == 4;
+          const float expected[4] = {grey ? 0.0f : src[0], grey ? 0.0f : src[1],
+                                     mode == 4 ? m : luma, grey ? 1.0f : src[3]};
+          const float* got = out.Pixel(x, y);
+          for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(SameFloat(got[i], expected[i]))
+                << "pixel " << x << "," << y << " sample " << i << ": " << got[i] << " (0x"
+                << std::hex << Bits(got[i]) << "), expected " << expected[i] << " (0x"
+                << Bits(expected[i]) << ")" << std::dec;
+          }
+        }
+      }
+    }
+    for (const float m : masks) {
+      fractional += m > 0.001f && m < 1.0f;
+      unselected += m == 0.0f;
+      notANumber += std::isnan(m);
+    }
+  }
+  // The fixture reaches blended, untouched and NaN-masked pixels.
+  EXPECT_GT(fractional, 0);
+  EXPECT_GT(unselected, 0);
+  EXPECT_GT(notANumber, 0);
 }
 
 TEST_F(ProcessFrameTest, CurveResultsOutsideTheNominalRangeAreStoredUnclamped) {
