@@ -162,6 +162,16 @@ TEST(RangeMembership, PlateausRampsAndWrapping) {
       {"hue peak", true, 0.1f, 0.5f, 0.5f, 0.1f, 0.5f, 1.0f, 0.0f},
       {"hue peak, below", true, 0.1f, 0.5f, 0.5f, 0.1f, 0.45f, 0.5f, kRcpTolerance},
       {"hue end just below start", true, 0.0f, 0.5f, 0.4999997f, 0.0f, 0.2f, 1.0f, 0.0f},
+      // A softness of a full turn folds the outer edge back onto its threshold, give or take
+      // the rounding of threshold + 1 in single precision.
+      {"hue end softness 1 from end 0: the outer end stays 1, a full-turn ramp", true, 0.0f, 0.8f,
+       0.0f, 1.0f, 0.25f, 0.75f, kRcpTolerance},
+      {"hue end softness 1 folds exactly onto end 0.5: no ramp", true, 0.0f, 0.3f, 0.5f, 1.0f,
+       0.75f, 0.0f, 0.0f},
+      {"hue end softness 1 folds just below end 0.3: a full-turn ramp", true, 0.0f, 0.1f, 0.3f,
+       1.0f, 0.8f, 0.5f, kRcpTolerance},
+      {"hue start softness 1 folds exactly onto start 0.5: no ramp", true, 1.0f, 0.5f, 0.7f, 0.0f,
+       0.25f, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
