@@ -64,26 +64,29 @@ struct ReferencePlane {
   double& at(int32_t x, int32_t y) { return v[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-ReferencePlane FilterRows(ReferencePlane p, double sigma) {
+// Every row of the plane through the filter, or every column.
+ReferencePlane FilterLines(ReferencePlane p, double sigma, bool alongRows) {
   const Coefficients k = ReferenceCoefficients(sigma);
-  for (int32_t y = 0; y < p.height; ++y) {
-    std::vector<double> line(size_t(p.width));
-    for (int32_t x = 0; x < p.width; ++x) line[size_t(x)] = p.at(x, y);
-    line = FilterLine(line, k);
-    for (int32_t x = 0; x < p.width; ++x) p.at(x, y) = line[size_t(x)];
+  const int32_t lineCount = alongRows ? p.height : p.width;
+  const int32_t length = alongRows ? p.width : p.height;
+  auto sample = [&](int32_t line, int32_t i) -> double& {
+    return alongRows ? p.at(i, line) : p.at(line, i);
+  };
+  for (int32_t line = 0; line < lineCount; ++line) {
+    std::vector<double> x(static_cast<size_t>(length));
+    for (int32_t i = 0; i < length; ++i) x[size_t(i)] = sample(line, i);
+    x = FilterLine(x, k);
+    for (int32_t i = 0; i < length; ++i) sample(line, i) = x[size_t(i)];
   }
   return p;
 }
 
-ReferencePlane FilterColumns(ReferencePlane p, double sigma) {
-  const Coefficients k = ReferenceCoefficients(sigma);
-  for (int32_t x = 0; x < p.width; ++x) {
-    std::vector<double> line(size_t(p.height));
-    for (int32_t y = 0; y < p.height; ++y) line[size_t(y)] = p.at(x, y);
-    line = FilterLine(line, k);
-    for (int32_t y = 0; y < p.height; ++y) p.at(x, y) = line[size_t(y)];
-  }
-  return p;
+ReferencePlane FilterRows(const ReferencePlane& p, double sigma) {
+  return FilterLines(p, sigma, true);
+}
+
+ReferencePlane FilterColumns(const ReferencePlane& p, double sigma) {
+  return FilterLines(p, sigma, false);
 }
 
 // A mask with hard and soft parts and non-zero samples at every edge, so that whatever the
