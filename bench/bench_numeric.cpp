@@ -11,6 +11,7 @@
 #include "qualifier/qualifier_settings.h"
 #include "qualifier/soften_mask.h"
 #include "renderer/luma_curve_filter_renderer.h"
+#include "settings_builder.h"
 
 namespace {
 
@@ -42,28 +43,26 @@ struct TestFrame {
 
 void BM_EvaluateCurve16Points(benchmark::State& state) {
   const LumaCurveFilterRenderer renderer;
-  std::array<float, 16> x{};
-  std::array<float, 16> y{};
+  // Sixteen points zigzagging 6 levels either side of the identity.
+  CurvePoints curve;
   for (size_t i = 0; i < 16; ++i) {
-    x[i] = static_cast<float>(i) * 17.0f;
-    y[i] = x[i] + (i % 2 == 0 ? 6.0f : -6.0f);
+    curve.x[i] = static_cast<float>(i) * 17.0f;
+    curve.y[i] = curve.x[i] + (i % 2 == 0 ? 6.0f : -6.0f);
   }
-  y[0] = 0.0f;
-  y[15] = 255.0f;
-  RenderSettings settings{};
-  settings.curveX = x.data();
-  settings.curveY = y.data();
-  settings.pointCount = 16;
+  curve.y[0] = 0.0f;
+  curve.y[15] = 255.0f;
+  const RenderSettings settings =
+      MakeRenderSettings(curve, kOutputModeComposite, QualifierBuilder());
   int32_t used = 0;
   renderer.CountCurvePoints(&settings, &used);
   std::array<float, 16> secondDerivatives{};
-  renderer.PrepareCurveSpline(x.data(), y.data(), static_cast<size_t>(used),
+  renderer.PrepareCurveSpline(curve.x, curve.y, static_cast<size_t>(used),
                               secondDerivatives.data());
   const TestFrame frame;
   std::vector<float> out(kPixels);
   for (auto _ : state) {
     for (size_t i = 0; i < kPixels; ++i) {
-      out[i] = renderer.EvaluateCurve(x.data(), y.data(), secondDerivatives.data(),
+      out[i] = renderer.EvaluateCurve(curve.x, curve.y, secondDerivatives.data(),
                                       static_cast<size_t>(used), frame.y[i] * 255.0f);
     }
     benchmark::DoNotOptimize(out.data());
@@ -72,25 +71,6 @@ void BM_EvaluateCurve16Points(benchmark::State& state) {
   ReportPerPixel(state);
 }
 BENCHMARK(BM_EvaluateCurve16Points)->Unit(benchmark::kMillisecond);
-
-QualifierSettings LimitingSettings(float edgeThinning) {
-  QualifierSettings s{};
-  s.hueStartSoftness = 0.1f;
-  s.hueStartThreshold = 0.2f;
-  s.hueEndSoftness = 0.15f;
-  s.hueEndThreshold = 0.45f;
-  s.satStartSoftness = 0.1f;
-  s.satStartThreshold = 0.2f;
-  s.satEndSoftness = 0.2f;
-  s.satEndThreshold = 0.7f;
-  s.lumaStartSoftness = 0.2f;
-  s.lumaStartThreshold = 0.3f;
-  s.lumaEndSoftness = 0.1f;
-  s.lumaEndThreshold = 0.8f;
-  s.edgeThinning = edgeThinning;
-  s.invertMode = kInvertNone;
-  return s;
-}
 
 // One kernel per pixel, the way the frame pipeline calls it: copies of Y, U and V.
 void RunKernel(benchmark::State& state, const QualifierSettings& settings) {
@@ -110,20 +90,20 @@ void RunKernel(benchmark::State& state, const QualifierSettings& settings) {
   ReportPerPixel(state);
 }
 
-void BM_KernelAllChannels(benchmark::State& state) { RunKernel(state, LimitingSettings(0.0f)); }
+void BM_KernelAllChannels(benchmark::State& state) { RunKernel(state, LimitingQualifier()); }
 BENCHMARK(BM_KernelAllChannels)->Unit(benchmark::kMillisecond);
 
 void BM_KernelHueOnly(benchmark::State& state) {
-  QualifierSettings s = LimitingSettings(0.0f);
-  s.satStartSoftness = s.satStartThreshold = s.satEndSoftness = 0.0f;
-  s.satEndThreshold = 1.0f;
-  s.lumaStartSoftness = s.lumaStartThreshold = s.lumaEndSoftness = 0.0f;
-  s.lumaEndThreshold = 1.0f;
-  RunKernel(state, s);
+  // The limiting hue range alone: saturation and luma full again.
+  RunKernel(
+      state,
+      LimitingQualifier().Saturation({0.0f, 0.0f, 1.0f, 0.0f}).Luma({0.0f, 0.0f, 1.0f, 0.0f}));
 }
 BENCHMARK(BM_KernelHueOnly)->Unit(benchmark::kMillisecond);
 
-void BM_KernelEdgeThinning(benchmark::State& state) { RunKernel(state, LimitingSettings(40.0f)); }
+void BM_KernelEdgeThinning(benchmark::State& state) {
+  RunKernel(state, LimitingQualifier().EdgeThinning(40.0f));
+}
 BENCHMARK(BM_KernelEdgeThinning)->Unit(benchmark::kMillisecond);
 
 // The frame pipeline's two calls: rows into the second plane, columns back into the mask.

@@ -12,6 +12,7 @@
 
 #include "renderer/luma_curve_filter_renderer.h"
 #include "renderer/pixel_format.h"
+#include "settings_builder.h"
 
 namespace {
 
@@ -20,55 +21,6 @@ constexpr int32_t kHeight = 1080;
 constexpr double kPixels = double(kWidth) * kHeight;
 
 enum Setup { kDefaults, kCurveOnly, kFullQualifier, kFullQualifierSoften };
-
-struct Curve {
-  float x[16] = {};
-  float y[16] = {};
-};
-
-Curve IdentityCurve() {
-  Curve c;
-  c.x[1] = c.y[1] = 255.0f;
-  return c;
-}
-
-// A gentle S-curve through five points.
-Curve SCurve() {
-  Curve c;
-  const float x[5] = {0.0f, 64.0f, 128.0f, 192.0f, 255.0f};
-  const float y[5] = {0.0f, 52.0f, 128.0f, 204.0f, 255.0f};
-  for (int i = 0; i < 5; ++i) c.x[i] = x[i], c.y[i] = y[i];
-  return c;
-}
-
-QualifierSettings FullRange() {
-  QualifierSettings q{};
-  q.satEndThreshold = 1.0f;
-  q.lumaEndThreshold = 1.0f;
-  q.invertMode = 1;
-  q.hueFullRange = 1;
-  return q;
-}
-
-// Every channel limiting with soft edges, plus edge thinning.
-QualifierSettings LimitingQualifier() {
-  QualifierSettings q{};
-  q.hueStartSoftness = 0.05f;
-  q.hueStartThreshold = 0.9f;
-  q.hueEndSoftness = 0.05f;
-  q.hueEndThreshold = 0.1f;
-  q.satStartSoftness = 0.1f;
-  q.satStartThreshold = 0.15f;
-  q.satEndSoftness = 0.1f;
-  q.satEndThreshold = 0.8f;
-  q.lumaStartSoftness = 0.1f;
-  q.lumaStartThreshold = 0.2f;
-  q.lumaEndSoftness = 0.1f;
-  q.lumaEndThreshold = 0.85f;
-  q.edgeThinning = 20.0f;
-  q.invertMode = 1;
-  return q;
-}
 
 // A picture with hue across, saturation and luma down, so every mask path is taken.
 std::vector<float> WorkingPicture() {
@@ -125,19 +77,14 @@ void BM_ProcessFrame(benchmark::State& state, PixelFormat format, Setup setup) {
   }
   std::vector<unsigned char> destination(source.size());
 
-  const Curve curve = setup == kDefaults ? IdentityCurve() : SCurve();
-  RenderSettings settings{};
-  settings.outputMode = kOutputModeComposite;
-  settings.curveX = curve.x;
-  settings.curveY = curve.y;
-  settings.pointCount = 16;
-  settings.qualifier =
-      setup == kDefaults || setup == kCurveOnly ? FullRange() : LimitingQualifier();
-  if (setup == kFullQualifierSoften) {
-    settings.qualifier.soften = 10.0f;
-    settings.qualifier.softenSigmaX = 14.142136f;
-    settings.qualifier.softenSigmaY = 14.142136f;
+  const CurvePoints curve = setup == kDefaults ? IdentityCurve() : SCurve();
+  // Every channel limiting with soft edges, plus edge thinning.
+  QualifierBuilder qualifier;
+  if (setup == kFullQualifier || setup == kFullQualifierSoften) {
+    qualifier = LimitingQualifier().EdgeThinning(20.0f);
   }
+  if (setup == kFullQualifierSoften) qualifier.Soften(10.0f, 14.142136f, 14.142136f);
+  const RenderSettings settings = MakeRenderSettings(curve, kOutputModeComposite, qualifier);
 
   LumaCurveFilterRenderer renderer;
   const int32_t rowBytes = kWidth * int32_t(bytesPerPixel);

@@ -31,13 +31,27 @@ class RenderErrors : public cli_test::CliTest {
     std::filesystem::create_directory(Path("taken.png"));
   }
 
-  std::vector<std::string> Expand(const std::vector<std::string>& args) const {
-    std::vector<std::string> expanded;
-    for (std::string arg : args) {
-      if (arg.rfind("{dir}/", 0) == 0) arg = Path(arg.substr(6));
-      expanded.push_back(arg);
+  // Runs lumacurve with leading followed by each case's arguments, and checks that it refuses
+  // with one line naming the fault and leaves the directory as it was.
+  void ExpectEachRefused(const std::vector<std::string>& leading,
+                         const std::vector<ErrorCase>& cases) const {
+    for (const ErrorCase& error : cases) {
+      SCOPED_TRACE(error.name);
+      std::vector<std::string> args = leading;
+      for (std::string arg : error.args) {
+        if (arg.rfind("{dir}/", 0) == 0) arg = Path(arg.substr(6));
+        args.push_back(arg);
+      }
+      const cli_test::RunResult run = RunLumacurve(args);
+      EXPECT_NE(run.exitCode, 0);
+      EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
+      for (const std::string& fragment : error.fragments) {
+        EXPECT_NE(run.err.find(fragment), std::string::npos) << fragment << " not in: " << run.err;
+      }
+      EXPECT_EQ(Files(), (std::vector<std::string>{"broken.json", "huge.json", "in.png", "in.raw",
+                                                   "preset.json", "taken.png"}));
+      EXPECT_TRUE(std::filesystem::is_empty(Path("taken.png")));
     }
-    return expanded;
   }
 };
 
@@ -65,19 +79,7 @@ TEST_F(RenderErrors, OneLineNamingTheFaultAndNoOutput) {
       {"depth", {"--depth", "12"}, {"--depth", "12"}},
       {"raw size without raw input", {"--raw-size", "8x4"}, {"--raw-size", "in.png"}},
   };
-  for (const ErrorCase& error : cases) {
-    SCOPED_TRACE(error.name);
-    std::vector<std::string> args = {"render", Path("in.png"), Path("out.png")};
-    for (const std::string& arg : Expand(error.args)) args.push_back(arg);
-    const cli_test::RunResult run = RunLumacurve(args);
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
-    for (const std::string& fragment : error.fragments) {
-      EXPECT_NE(run.err.find(fragment), std::string::npos) << fragment << " not in: " << run.err;
-    }
-    EXPECT_EQ(Files(), (std::vector<std::string>{"broken.json", "huge.json", "in.png", "in.raw",
-                                                 "preset.json", "taken.png"}));
-  }
+  ExpectEachRefused({"render", Path("in.png"), Path("out.png")}, cases);
 }
 
 TEST_F(RenderErrors, InputsAndOutputsAtFault) {
@@ -111,18 +113,7 @@ TEST_F(RenderErrors, InputsAndOutputsAtFault) {
       {"missing output", {"render", "{dir}/in.png"}, {"OUTPUT"}},
       {"unknown option", {"render", "{dir}/in.png", "{dir}/out.png", "--sharpen"}, {"--sharpen"}},
   };
-  for (const ErrorCase& error : cases) {
-    SCOPED_TRACE(error.name);
-    const cli_test::RunResult run = RunLumacurve(Expand(error.args));
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
-    for (const std::string& fragment : error.fragments) {
-      EXPECT_NE(run.err.find(fragment), std::string::npos) << fragment << " not in: " << run.err;
-    }
-    EXPECT_EQ(Files(), (std::vector<std::string>{"broken.json", "huge.json", "in.png", "in.raw",
-                                                 "preset.json", "taken.png"}));
-    EXPECT_TRUE(std::filesystem::is_empty(Path("taken.png")));
-  }
+  ExpectEachRefused({}, cases);
 }
 
 TEST_F(RenderErrors, AFailedRenderLeavesAnExistingOutputAlone) {

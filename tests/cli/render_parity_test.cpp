@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <vxfx/vxfx_suites.h>
 
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
 #include "cli_test_support.h"
 
 namespace {
@@ -69,58 +74,86 @@ void ExpectSamplesEqual(const Picture<Sample>& actual, const Picture<Sample>& ex
   EXPECT_EQ(mismatches, 0u);
 }
 
-class RenderParity : public cli_test::CliTest {};
+// One image file and its type.
+struct ImageFile {
+  const char* name;
+  OIIO::TypeDesc type;
+};
 
-TEST_F(RenderParity, EightBitPngWithAlphaInTheWorkingFormat) {
-  const Picture<uint8_t> picture = MakePicture<uint8_t>(23, 11, 4);
-  cli_test::WritePicture(Path("in.png"), picture, OIIO::TypeDesc::UINT8);
-  const cli_test::RunResult run = RunLumacurve(RenderArgs(Path("in.png"), Path("out.png"), {}));
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+// The frame formats the reference render goes through: from the picture, rendered, and back to a
+// picture.
+struct FrameFormats {
+  uint32_t picture, render, result;
+};
 
-  const Frame rendered = RenderThroughHost(
-      Convert(FrameFromPicture(picture, VX_PIXEL_FORMAT_BGRA_8U), VX_PIXEL_FORMAT_VUYA_601_32F),
-      kEffectValues);
-  const Picture<uint8_t> expected =
-      PictureFromFrame<uint8_t>(Convert(rendered, VX_PIXEL_FORMAT_BGRA_8U), 4);
-  OIIO::ImageSpec imageSpec;
-  const Picture<uint8_t> actual = ReadPicture<uint8_t>(Path("out.png"), imageSpec);
-  EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::UINT8);
-  ExpectSamplesEqual(actual, expected);
-  EXPECT_NE(actual.samples, picture.samples) << "the effect changed nothing";
-}
+struct PictureSize {
+  int width, height, channels;
+};
 
-TEST_F(RenderParity, SixteenBitTiffWithoutAlphaStaysWithoutAlpha) {
-  const Picture<uint16_t> picture = MakePicture<uint16_t>(19, 13, 3);
-  cli_test::WritePicture(Path("in.tif"), picture, OIIO::TypeDesc::UINT16);
-  const cli_test::RunResult run =
-      RunLumacurve(RenderArgs(Path("in.tif"), Path("out.tif"), {"--pixel-format", "Vuya"}));
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+// One image-file case: the picture, the file written, the options and the file read back.
+struct ImageCase {
+  const char* name;
+  PictureSize size;
+  ImageFile input, output;
+  FrameFormats formats;
+  std::vector<std::string> options;
+};
 
-  const Frame rendered = RenderThroughHost(
-      Convert(FrameFromPicture(picture, VX_PIXEL_FORMAT_BGRA_16U), VX_PIXEL_FORMAT_VUYA_601_16U),
-      kEffectValues);
-  OIIO::ImageSpec imageSpec;
-  const Picture<uint16_t> actual = ReadPicture<uint16_t>(Path("out.tif"), imageSpec);
-  EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::UINT16);
-  ExpectSamplesEqual(actual,
-                     PictureFromFrame<uint16_t>(Convert(rendered, VX_PIXEL_FORMAT_BGRA_16U), 3));
-}
+class RenderParity : public cli_test::CliTest {
+ protected:
+  // lumacurve render on the case's file against the same picture rendered through hostkit.
+  template <class In, class Out>
+  void ExpectParity(const ImageCase& c) const {
+    SCOPED_TRACE(c.name);
+    const Picture<In> picture = MakePicture<In>(c.size.width, c.size.height, c.size.channels);
+    cli_test::WritePicture(Path(c.input.name), picture, c.input.type);
+    const cli_test::RunResult run =
+        RunLumacurve(RenderArgs(Path(c.input.name), Path(c.output.name), c.options));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
 
-TEST_F(RenderParity, FloatExrInTheBt709FloatFormat) {
-  const Picture<float> picture = MakePicture<float>(17, 9, 4);
-  cli_test::WritePicture(Path("in.exr"), picture, OIIO::TypeDesc::FLOAT);
-  const cli_test::RunResult run =
-      RunLumacurve(RenderArgs(Path("in.exr"), Path("out.exr"), {"--pixel-format", "VUYA"}));
-  ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Frame rendered = RenderThroughHost(
+        Convert(FrameFromPicture(picture, c.formats.picture), c.formats.render), kEffectValues);
+    OIIO::ImageSpec imageSpec;
+    const Picture<Out> actual = ReadPicture<Out>(Path(c.output.name), imageSpec);
+    EXPECT_EQ(imageSpec.format, c.output.type);
+    ExpectSamplesEqual(actual,
+                       PictureFromFrame<Out>(Convert(rendered, c.formats.result), c.size.channels));
+    if constexpr (std::is_same_v<In, Out>) {
+      EXPECT_NE(actual.samples, picture.samples) << "the effect changed nothing";
+    }
+  }
+};
 
-  const Frame rendered = RenderThroughHost(
-      Convert(FrameFromPicture(picture, VX_PIXEL_FORMAT_BGRA_32F), VX_PIXEL_FORMAT_VUYA_709_32F),
-      kEffectValues);
-  OIIO::ImageSpec imageSpec;
-  const Picture<float> actual = ReadPicture<float>(Path("out.exr"), imageSpec);
-  EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::FLOAT);
-  ExpectSamplesEqual(actual,
-                     PictureFromFrame<float>(Convert(rendered, VX_PIXEL_FORMAT_BGRA_32F), 4));
+TEST_F(RenderParity, ImageFilesOfEachKind) {
+  using OIIO::TypeDesc;
+  ExpectParity<uint8_t, uint8_t>(
+      {"8-bit PNG with alpha in the working format",
+       {23, 11, 4},
+       {"in.png", TypeDesc::UINT8},
+       {"out.png", TypeDesc::UINT8},
+       {VX_PIXEL_FORMAT_BGRA_8U, VX_PIXEL_FORMAT_VUYA_601_32F, VX_PIXEL_FORMAT_BGRA_8U},
+       {}});
+  ExpectParity<uint16_t, uint16_t>(
+      {"16-bit TIFF without alpha stays without alpha",
+       {19, 13, 3},
+       {"in.tif", TypeDesc::UINT16},
+       {"out.tif", TypeDesc::UINT16},
+       {VX_PIXEL_FORMAT_BGRA_16U, VX_PIXEL_FORMAT_VUYA_601_16U, VX_PIXEL_FORMAT_BGRA_16U},
+       {"--pixel-format", "Vuya"}});
+  ExpectParity<float, float>(
+      {"float EXR in the BT.709 float format",
+       {17, 9, 4},
+       {"in.exr", TypeDesc::FLOAT},
+       {"out.exr", TypeDesc::FLOAT},
+       {VX_PIXEL_FORMAT_BGRA_32F, VX_PIXEL_FORMAT_VUYA_709_32F, VX_PIXEL_FORMAT_BGRA_32F},
+       {"--pixel-format", "VUYA"}});
+  ExpectParity<uint8_t, uint16_t>(
+      {"PNG to 16-bit TIFF with --depth",
+       {12, 7, 3},
+       {"in.png", TypeDesc::UINT8},
+       {"deep.tif", TypeDesc::UINT16},
+       {VX_PIXEL_FORMAT_BGRA_8U, VX_PIXEL_FORMAT_VUYA_601_32F, VX_PIXEL_FORMAT_BGRA_16U},
+       {"--depth", "16"}});
 }
 
 TEST_F(RenderParity, HalfExrIsWrittenAsHalfUnlessDepthSaysOtherwise) {
@@ -134,23 +167,6 @@ TEST_F(RenderParity, HalfExrIsWrittenAsHalfUnlessDepthSaysOtherwise) {
   EXPECT_EQ(imageSpec.nchannels, 3);
   ReadPicture<float>(Path("float.exr"), imageSpec);
   EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::FLOAT);
-}
-
-TEST_F(RenderParity, PngToSixteenBitTiffWithDepth) {
-  const Picture<uint8_t> picture = MakePicture<uint8_t>(12, 7, 3);
-  cli_test::WritePicture(Path("in.png"), picture, OIIO::TypeDesc::UINT8);
-  const cli_test::RunResult run =
-      RunLumacurve(RenderArgs(Path("in.png"), Path("out.tif"), {"--depth", "16"}));
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-
-  const Frame rendered = RenderThroughHost(
-      Convert(FrameFromPicture(picture, VX_PIXEL_FORMAT_BGRA_8U), VX_PIXEL_FORMAT_VUYA_601_32F),
-      kEffectValues);
-  OIIO::ImageSpec imageSpec;
-  const Picture<uint16_t> actual = ReadPicture<uint16_t>(Path("out.tif"), imageSpec);
-  EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::UINT16);
-  ExpectSamplesEqual(actual,
-                     PictureFromFrame<uint16_t>(Convert(rendered, VX_PIXEL_FORMAT_BGRA_16U), 3));
 }
 
 // An 8-bit studio-range frame with every sample in range.

@@ -14,35 +14,14 @@
 
 #include "fake_transient_block.h"
 #include "renderer/luma_curve_filter_renderer.h"
+#include "settings_builder.h"
 
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// Sixteen control points: the given ones first, the rest at the origin.
-struct CurvePoints {
-  std::array<float, 16> x{};
-  std::array<float, 16> y{};
-};
-
-CurvePoints MakePoints(std::initializer_list<std::pair<float, float>> points) {
-  CurvePoints curve;
-  size_t i = 0;
-  for (const auto& [px, py] : points) {
-    curve.x[i] = px;
-    curve.y[i] = py;
-    ++i;
-  }
-  return curve;
-}
-
 RenderSettings SettingsFor(const CurvePoints& curve) {
-  RenderSettings settings{};
-  settings.outputMode = kOutputModeComposite;
-  settings.curveX = curve.x.data();
-  settings.curveY = curve.y.data();
-  settings.pointCount = 16;
-  return settings;
+  return MakeRenderSettings(curve, kOutputModeComposite, QualifierBuilder());
 }
 
 // The frame pipeline's sequence: count, prepare, then evaluate.
@@ -55,13 +34,13 @@ struct PreparedCurve {
     LumaCurveFilterRenderer renderer;
     const RenderSettings settings = SettingsFor(points);
     renderer.CountCurvePoints(&settings, &used);
-    renderer.PrepareCurveSpline(points.x.data(), points.y.data(), static_cast<size_t>(used),
+    renderer.PrepareCurveSpline(points.x, points.y, static_cast<size_t>(used),
                                 secondDerivatives.data());
   }
 
   float Evaluate(float v) const {
     LumaCurveFilterRenderer renderer;
-    return renderer.EvaluateCurve(points.x.data(), points.y.data(), secondDerivatives.data(),
+    return renderer.EvaluateCurve(points.x, points.y, secondDerivatives.data(),
                                   static_cast<size_t>(used), v);
   }
 };
@@ -72,22 +51,22 @@ TEST(CountCurvePoints, TrimsOnlyTrailingOriginPoints) {
     CurvePoints points;
     int32_t expected;
   };
-  CurvePoints negativeZero = MakePoints({{0, 0}, {255, 255}});
+  CurvePoints negativeZero = CurveThrough({{0, 0}, {255, 255}});
   negativeZero.x[2] = -0.0f;
   negativeZero.y[2] = -0.0f;
-  CurvePoints nanAtEnd = MakePoints({{0, 0}, {255, 255}});
+  CurvePoints nanAtEnd = CurveThrough({{0, 0}, {255, 255}});
   nanAtEnd.x[15] = kNaN;
-  CurvePoints lastPointSet = MakePoints({{0, 0}, {255, 255}});
+  CurvePoints lastPointSet = CurveThrough({{0, 0}, {255, 255}});
   lastPointSet.y[15] = 1.0f;
   const std::vector<Case> cases = {
-      {"defaults", MakePoints({{0, 0}, {255, 255}}), 2},
-      {"all at the origin", MakePoints({}), 0},
+      {"defaults", CurveThrough({{0, 0}, {255, 255}}), 2},
+      {"all at the origin", CurveThrough({}), 0},
       {"origin point before the last used one stays",
-       MakePoints({{0, 0}, {255, 255}, {0, 0}, {128, 64}}), 4},
+       CurveThrough({{0, 0}, {255, 255}, {0, 0}, {128, 64}}), 4},
       {"-0 counts as the origin", negativeZero, 2},
       {"NaN is not the origin", nanAtEnd, 16},
       {"a non-origin last point keeps all", lastPointSet, 16},
-      {"only point 1", MakePoints({{100, 50}}), 1},
+      {"only point 1", CurveThrough({{100, 50}}), 1},
   };
   LumaCurveFilterRenderer renderer;
   for (const Case& c : cases) {
@@ -101,7 +80,7 @@ TEST(CountCurvePoints, TrimsOnlyTrailingOriginPoints) {
 
 TEST(CountCurvePoints, MissingArgumentsWriteNothing) {
   LumaCurveFilterRenderer renderer;
-  const CurvePoints curve = MakePoints({{0, 0}, {255, 255}});
+  const CurvePoints curve = CurveThrough({{0, 0}, {255, 255}});
   const RenderSettings settings = SettingsFor(curve);
   int32_t used = 99;
   EXPECT_FALSE(renderer.CountCurvePoints(nullptr, &used));
@@ -115,7 +94,7 @@ TEST(CountCurvePoints, MissingArgumentsWriteNothing) {
 }
 
 TEST(PrepareCurveSpline, SecondDerivativesOfThreePointCurve) {
-  const PreparedCurve curve(MakePoints({{0, 0}, {128, 200}, {255, 255}}));
+  const PreparedCurve curve(CurveThrough({{0, 0}, {128, 200}, {255, 255}}));
   ASSERT_EQ(curve.used, 3);
   EXPECT_EQ(curve.secondDerivatives[0], 0.0f);
   EXPECT_NEAR(curve.secondDerivatives[1], -0.013287f, 5e-7f);
@@ -128,7 +107,7 @@ TEST(PrepareCurveSpline, SecondDerivativesOfThreePointCurve) {
 // the set-up or the interpolation is carried wholly in single or wholly in double precision.
 TEST(PrepareCurveSpline, KeepsItsMixOfPrecisionsToTheBit) {
   const PreparedCurve curve(
-      MakePoints({{0, 0}, {4, 32}, {136, 30}, {160, 18}, {213, 97}, {255, 255}}));
+      CurveThrough({{0, 0}, {4, 32}, {136, 30}, {160, 18}, {213, 97}, {255, 255}}));
   ASSERT_EQ(curve.used, 6);
   const std::array<uint32_t, 6> secondDerivatives = {0x00000000u, 0xBE5BD3DCu, 0x3D9FD179u,
                                                      0x3D387265u, 0x3D72573Au, 0x00000000u};
@@ -224,12 +203,12 @@ TEST(EvaluateCurve, MapsInputsByTheStatedRules) {
     float expected;
     float tolerance;
   };
-  const CurvePoints identity = MakePoints({{0, 0}, {255, 255}});
-  const CurvePoints inverse = MakePoints({{0, 255}, {255, 0}});
-  const CurvePoints lifted = MakePoints({{0, 0}, {128, 200}, {255, 255}});
-  const CurvePoints single = MakePoints({{100, 50}});
-  const CurvePoints unordered = MakePoints({{0, 0}, {255, 255}, {0, 0}, {128, 64}});
-  const CurvePoints equalLast = MakePoints({{0, 0}, {100, 50}, {200, 80}, {200, 90}});
+  const CurvePoints identity = CurveThrough({{0, 0}, {255, 255}});
+  const CurvePoints inverse = CurveThrough({{0, 255}, {255, 0}});
+  const CurvePoints lifted = CurveThrough({{0, 0}, {128, 200}, {255, 255}});
+  const CurvePoints single = CurveThrough({{100, 50}});
+  const CurvePoints unordered = CurveThrough({{0, 0}, {255, 255}, {0, 0}, {128, 64}});
+  const CurvePoints equalLast = CurveThrough({{0, 0}, {100, 50}, {200, 80}, {200, 90}});
   // Inputs that are exact in float give exact results wherever only the end rules apply; inside
   // the points the identity is exact to a rounding of the linear blend.
   const float kRounding = 3e-5f;
@@ -240,8 +219,8 @@ TEST(EvaluateCurve, MapsInputsByTheStatedRules) {
       {"identity at 255", identity, 255.0f, 255.0f, 0.0f},
       {"identity below black", identity, -10.0f, -10.0f, 0.0f},
       {"identity above white", identity, 300.0f, 300.0f, 0.0f},
-      {"no points", MakePoints({}), 77.0f, 77.0f, 0.0f},
-      {"no points below black", MakePoints({}), -3.0f, -3.0f, 0.0f},
+      {"no points", CurveThrough({}), 77.0f, 77.0f, 0.0f},
+      {"no points below black", CurveThrough({}), -3.0f, -3.0f, 0.0f},
       {"inverse below black", inverse, -10.0f, 265.0f, 0.0f},
       {"inverse above white", inverse, 300.0f, -45.0f, 0.0f},
       {"inverse inside", inverse, 100.0f, 155.0f, kRounding},
@@ -253,15 +232,15 @@ TEST(EvaluateCurve, MapsInputsByTheStatedRules) {
       {"single point above white", single, 300.0f, 95.0f, 0.0f},
       {"single point below black", single, -5.0f, 45.0f, 0.0f},
       {"single point at its X", single, 100.0f, 100.0f, 0.0f},
-      {"first point at black", MakePoints({{20, 0}, {255, 255}}), 10.0f, -10.0f, 0.0f},
-      {"last point at white", MakePoints({{0, 0}, {200, 255}}), 230.0f, 285.0f, 0.0f},
-      {"first point flat", MakePoints({{20, 30}, {255, 255}}), 10.0f, 30.0f, 0.0f},
-      {"first point below black", MakePoints({{20, 30}, {255, 255}}), -5.0f, 25.0f, 0.0f},
-      {"last point flat", MakePoints({{0, 0}, {200, 180}}), 230.0f, 180.0f, 0.0f},
-      {"last point above white", MakePoints({{0, 0}, {200, 180}}), 300.0f, 225.0f, 0.0f},
+      {"first point at black", CurveThrough({{20, 0}, {255, 255}}), 10.0f, -10.0f, 0.0f},
+      {"last point at white", CurveThrough({{0, 0}, {200, 255}}), 230.0f, 285.0f, 0.0f},
+      {"first point flat", CurveThrough({{20, 30}, {255, 255}}), 10.0f, 30.0f, 0.0f},
+      {"first point below black", CurveThrough({{20, 30}, {255, 255}}), -5.0f, 25.0f, 0.0f},
+      {"last point flat", CurveThrough({{0, 0}, {200, 180}}), 230.0f, 180.0f, 0.0f},
+      {"last point above white", CurveThrough({{0, 0}, {200, 180}}), 300.0f, 225.0f, 0.0f},
       {"unordered, first interval", unordered, 100.0f, 100.0f, kRounding},
       {"unordered, above the last", unordered, 200.0f, 64.0f, 0.0f},
-      {"zero-width interval of two", MakePoints({{100, 50}, {100, 80}}), 100.0f, 100.0f, 0.0f},
+      {"zero-width interval of two", CurveThrough({{100, 50}, {100, 80}}), 100.0f, 100.0f, 0.0f},
       {"zero-width last interval", equalLast, 200.0f, 200.0f, 0.0f},
   };
   for (const Case& c : cases) {
@@ -272,7 +251,7 @@ TEST(EvaluateCurve, MapsInputsByTheStatedRules) {
 }
 
 TEST(EvaluateCurve, IdentityHoldsAcrossTheRange) {
-  const PreparedCurve curve(MakePoints({{0, 0}, {255, 255}}));
+  const PreparedCurve curve(CurveThrough({{0, 0}, {255, 255}}));
   for (float v = -20.0f; v <= 275.0f; v += 0.37f) {
     ASSERT_NEAR(curve.Evaluate(v), v, 3e-5f) << "input " << v;
   }
@@ -280,19 +259,16 @@ TEST(EvaluateCurve, IdentityHoldsAcrossTheRange) {
 
 TEST(EvaluateCurve, MissingInputsGiveTheIdentity) {
   LumaCurveFilterRenderer renderer;
-  const CurvePoints curve = MakePoints({{0, 255}, {255, 0}});
+  const CurvePoints curve = CurveThrough({{0, 255}, {255, 0}});
   const std::array<float, 16> y2{};
-  EXPECT_EQ(renderer.EvaluateCurve(nullptr, curve.y.data(), y2.data(), 2, 10.0f), 10.0f);
-  EXPECT_EQ(renderer.EvaluateCurve(curve.x.data(), nullptr, y2.data(), 2, 10.0f), 10.0f);
-  EXPECT_EQ(renderer.EvaluateCurve(curve.x.data(), curve.y.data(), nullptr, 2, 10.0f), 10.0f);
-  EXPECT_EQ(renderer.EvaluateCurve(curve.x.data(), curve.y.data(), y2.data(), 0, 10.0f), 10.0f);
-  EXPECT_TRUE(
-      std::isnan(renderer.EvaluateCurve(curve.x.data(), curve.y.data(), y2.data(), 2, kNaN)));
+  EXPECT_EQ(renderer.EvaluateCurve(nullptr, curve.y, y2.data(), 2, 10.0f), 10.0f);
+  EXPECT_EQ(renderer.EvaluateCurve(curve.x, nullptr, y2.data(), 2, 10.0f), 10.0f);
+  EXPECT_EQ(renderer.EvaluateCurve(curve.x, curve.y, nullptr, 2, 10.0f), 10.0f);
+  EXPECT_EQ(renderer.EvaluateCurve(curve.x, curve.y, y2.data(), 0, 10.0f), 10.0f);
+  EXPECT_TRUE(std::isnan(renderer.EvaluateCurve(curve.x, curve.y, y2.data(), 2, kNaN)));
   float result = 1.0f;
-  EXPECT_FALSE(renderer.InterpolateCurveSpline(curve.x.data(), curve.y.data(), y2.data(), 2, 10.0f,
-                                               nullptr));
-  EXPECT_FALSE(renderer.InterpolateCurveSpline(curve.x.data(), curve.y.data(), y2.data(), 0, 10.0f,
-                                               &result));
+  EXPECT_FALSE(renderer.InterpolateCurveSpline(curve.x, curve.y, y2.data(), 2, 10.0f, nullptr));
+  EXPECT_FALSE(renderer.InterpolateCurveSpline(curve.x, curve.y, y2.data(), 0, 10.0f, &result));
   EXPECT_EQ(result, 1.0f);
 }
 

@@ -14,6 +14,7 @@
 
 #include "qualifier/qualifier_kernel.h"
 #include "qualifier/qualifier_settings.h"
+#include "settings_builder.h"
 
 namespace {
 
@@ -165,25 +166,6 @@ Expectation GeneralMask(int variant, float y, float u, float v, const QualifierS
   return {product, estimated, low, high};
 }
 
-QualifierSettings MakeSettings(float hss, float hs, float he, float hes, float sss, float ss,
-                               float se, float ses, float lss, float ls, float le, float les) {
-  QualifierSettings s{};
-  s.hueStartSoftness = hss;
-  s.hueStartThreshold = hs;
-  s.hueEndSoftness = hes;
-  s.hueEndThreshold = he;
-  s.satStartSoftness = sss;
-  s.satStartThreshold = ss;
-  s.satEndSoftness = ses;
-  s.satEndThreshold = se;
-  s.lumaStartSoftness = lss;
-  s.lumaStartThreshold = ls;
-  s.lumaEndSoftness = les;
-  s.lumaEndThreshold = le;
-  s.invertMode = kInvertNone;
-  return s;
-}
-
 struct RangeSet {
   std::string name;
   QualifierSettings settings;
@@ -191,22 +173,38 @@ struct RangeSet {
 
 std::vector<RangeSet> RangeSets() {
   return {
-      {"soft ranges",
-       MakeSettings(0.1f, 0.2f, 0.5f, 0.15f, 0.1f, 0.2f, 0.7f, 0.2f, 0.2f, 0.3f, 0.8f, 0.1f)},
-      {"reversed ranges",
-       MakeSettings(0.1f, 0.9f, 0.1f, 0.2f, 0.05f, 0.6f, 0.3f, 0.1f, 0.1f, 0.8f, 0.2f, 0.1f)},
-      {"hard edges",
-       MakeSettings(0.0f, 0.3f, 0.7f, 0.0f, 0.0f, 0.25f, 0.75f, 0.0f, 0.0f, 0.5f, 1.0f, 0.0f)},
-      {"full ranges",
-       MakeSettings(0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f)},
-      {"peaks",
-       MakeSettings(0.1f, 0.5f, 0.5f, 0.1f, 0.1f, 0.5f, 0.5f, 0.1f, 0.1f, 0.5f, 0.5f, 0.1f)},
-      {"outer edges beyond the scale",
-       MakeSettings(0.3f, 0.1f, 0.95f, 0.2f, 0.5f, 0.3f, 0.9f, 0.4f, 0.5f, 0.3f, 0.7f, 0.6f)},
-      {"end just below start", MakeSettings(0.0f, 0.5f, 0.4999997f, 0.0f, 0.1f, 0.5f, 0.4999997f,
-                                            0.1f, 0.0f, 0.5f, 0.4999997f, 0.0f)},
-      {"subnormal ramp widths", MakeSettings(1e-39f, 2e-39f, 0.6f, 1e-39f, 1e-39f, 2e-39f, 0.6f,
-                                             0.0f, 1e-39f, 2e-39f, 0.6f, 0.0f)},
+      {"soft ranges", QualifierBuilder()
+                          .Hue({0.1f, 0.2f, 0.5f, 0.15f})
+                          .Saturation({0.1f, 0.2f, 0.7f, 0.2f})
+                          .Luma({0.2f, 0.3f, 0.8f, 0.1f})},
+      {"reversed ranges", QualifierBuilder()
+                              .Hue({0.1f, 0.9f, 0.1f, 0.2f})
+                              .Saturation({0.05f, 0.6f, 0.3f, 0.1f})
+                              .Luma({0.1f, 0.8f, 0.2f, 0.1f})},
+      {"hard edges", QualifierBuilder()
+                         .Hue({0.0f, 0.3f, 0.7f, 0.0f})
+                         .Saturation({0.0f, 0.25f, 0.75f, 0.0f})
+                         .Luma({0.0f, 0.5f, 1.0f, 0.0f})},
+      {"full ranges", QualifierBuilder()
+                          .Hue({0.0f, 0.0f, 1.0f, 0.0f})
+                          .Saturation({0.0f, 0.0f, 1.0f, 0.0f})
+                          .Luma({0.0f, 0.0f, 1.0f, 0.0f})},
+      {"peaks", QualifierBuilder()
+                    .Hue({0.1f, 0.5f, 0.5f, 0.1f})
+                    .Saturation({0.1f, 0.5f, 0.5f, 0.1f})
+                    .Luma({0.1f, 0.5f, 0.5f, 0.1f})},
+      {"outer edges beyond the scale", QualifierBuilder()
+                                           .Hue({0.3f, 0.1f, 0.95f, 0.2f})
+                                           .Saturation({0.5f, 0.3f, 0.9f, 0.4f})
+                                           .Luma({0.5f, 0.3f, 0.7f, 0.6f})},
+      {"end just below start", QualifierBuilder()
+                                   .Hue({0.0f, 0.5f, 0.4999997f, 0.0f})
+                                   .Saturation({0.1f, 0.5f, 0.4999997f, 0.1f})
+                                   .Luma({0.0f, 0.5f, 0.4999997f, 0.0f})},
+      {"subnormal ramp widths", QualifierBuilder()
+                                    .Hue({1e-39f, 2e-39f, 0.6f, 1e-39f})
+                                    .Saturation({1e-39f, 2e-39f, 0.6f, 0.0f})
+                                    .Luma({1e-39f, 2e-39f, 0.6f, 0.0f})},
   };
 }
 

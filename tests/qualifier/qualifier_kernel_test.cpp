@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "qualifier/range_membership.h"
 #include "qualifier/reciprocal_estimate.h"
 #include "qualifier/wrap_unit.h"
+#include "settings_builder.h"
 
 namespace {
 
@@ -159,16 +162,23 @@ TEST(RangeMembership, PlateausRampsAndWrapping) {
       {"hue peak", true, 0.1f, 0.5f, 0.5f, 0.1f, 0.5f, 1.0f, 0.0f},
       {"hue peak, below", true, 0.1f, 0.5f, 0.5f, 0.1f, 0.45f, 0.5f, kRcpTolerance},
       {"hue end just below start", true, 0.0f, 0.5f, 0.4999997f, 0.0f, 0.2f, 1.0f, 0.0f},
+      // A softness of a full turn folds the outer edge back onto its threshold, give or take
+      // the rounding of threshold + 1 in single precision.
+      {"hue end softness 1 from end 0: the outer end stays 1, a full-turn ramp", true, 0.0f, 0.8f,
+       0.0f, 1.0f, 0.25f, 0.75f, kRcpTolerance},
+      {"hue end softness 1 folds exactly onto end 0.5: no ramp", true, 0.0f, 0.3f, 0.5f, 1.0f,
+       0.75f, 0.0f, 0.0f},
+      {"hue end softness 1 folds just below end 0.3: a full-turn ramp", true, 0.0f, 0.1f, 0.3f,
+       1.0f, 0.8f, 0.5f, kRcpTolerance},
+      {"hue start softness 1 folds exactly onto start 0.5: no ramp", true, 1.0f, 0.5f, 0.7f, 0.0f,
+       0.25f, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     float m;
     if (c.hue) {
-      QualifierSettings s{};
-      s.hueStartSoftness = c.startSoftness;
-      s.hueStartThreshold = c.start;
-      s.hueEndThreshold = c.end;
-      s.hueEndSoftness = c.endSoftness;
+      const QualifierSettings s =
+          QualifierBuilder().Hue({c.startSoftness, c.start, c.end, c.endSoftness});
       m = HueMembership(c.value, s);
       EXPECT_EQ(InvertedHueMembership(c.value, s), std::fmin(1.0f, std::fmax(0.0f, 1.0f - m)));
     } else {
@@ -191,16 +201,7 @@ TEST(RangeMembership, SubnormalRampWidthsStayInRange) {
 }
 
 // Hue range 0.1..0.3 with a soft start, saturation and luma full: the modes act on the hue alone.
-QualifierSettings HueOnlySettings() {
-  QualifierSettings s{};
-  s.hueStartSoftness = 0.2f;
-  s.hueStartThreshold = 0.1f;
-  s.hueEndThreshold = 0.3f;
-  s.satEndThreshold = 1.0f;
-  s.lumaEndThreshold = 1.0f;
-  s.invertMode = kInvertNone;
-  return s;
-}
+QualifierSettings HueOnlySettings() { return QualifierBuilder().Hue({0.2f, 0.1f, 0.3f, 0.0f}); }
 
 TEST(QualifierKernel, ChannelInversionLeavesFullChannelsOut) {
   const QualifierSettings s = HueOnlySettings();
@@ -219,15 +220,7 @@ TEST(QualifierKernel, ChannelInversionLeavesFullChannelsOut) {
 
 // Luma range 0.5..0.95 with start softness 0.1, saturation full, hue left out.
 QualifierSettings LumaOnlySettings(float edgeThinning) {
-  QualifierSettings s{};
-  s.lumaStartSoftness = 0.1f;
-  s.lumaStartThreshold = 0.5f;
-  s.lumaEndThreshold = 0.95f;
-  s.satEndThreshold = 1.0f;
-  s.hueFullRange = 1;
-  s.edgeThinning = edgeThinning;
-  s.invertMode = kInvertNone;
-  return s;
+  return QualifierBuilder().Luma({0.1f, 0.5f, 0.95f, 0.0f}).EdgeThinning(edgeThinning);
 }
 
 TEST(QualifierKernel, EdgeThinningAndMaskInversion) {
@@ -251,6 +244,72 @@ TEST(QualifierKernel, EdgeThinningAndMaskInversion) {
   const float quarter = Kernel(lumaOnly, 0.425f, 0.0f, 0.0f, half);
   EXPECT_NEAR(quarter, 0.25f, kRcpTolerance);
   EXPECT_EQ(Kernel(lumaOnly | 1, 0.425f, 0.0f, 0.0f, half), 1.0f - quarter);
+}
+
+// Every kernel with two or three channels, in each of the eight mode combinations, is the product
+// hue × (saturation × luma) of its single-channel kernels' memberships, then the power and the
+// inversion, to the bit. The pixels have every membership strictly between 0 and 1, where the
+// order of a three-way product shows in the last bits.
+TEST(QualifierKernel, MembershipsMultiplyAsHueTimesSaturationTimesLuma) {
+  constexpr int kNoHue = 8, kNoSaturation = 16, kNoLuma = 32;
+  const QualifierSettings s = QualifierBuilder()
+                                  .Hue({0.3f, 0.5f, 0.6f, 0.3f})
+                                  .Saturation({0.4f, 0.5f, 0.6f, 0.3f})
+                                  .Luma({0.3f, 0.4f, 0.6f, 0.3f})
+                                  .EdgeThinning(30.0f);
+  struct Pixel {
+    float y, u, v;
+  };
+  auto fractional = [](float m) { return m > 0.0f && m < 1.0f; };
+  std::vector<Pixel> pixels;
+  for (const float y : {0.15f, 0.3f, 0.35f, 0.7f, 0.85f}) {
+    for (float u = -0.4f; u <= 0.4f; u += 0.05f) {
+      for (float v = -0.4f; v <= 0.4f; v += 0.05f) {
+        if (fractional(Kernel(kNoHue | kNoSaturation, y, u, v, s)) &&
+            fractional(Kernel(kNoHue | kNoLuma, y, u, v, s)) &&
+            fractional(Kernel(kNoSaturation | kNoLuma, y, u, v, s))) {
+          pixels.push_back({y, u, v});
+        }
+      }
+    }
+  }
+  ASSERT_GT(pixels.size(), 20u);
+
+  const float exponent = ReciprocalEstimate(FastPow(10.0f, s.edgeThinning * 0.01f));
+  for (const int channels : {0, kNoHue, kNoSaturation, kNoLuma}) {
+    for (int modes = 0; modes < 8; ++modes) {
+      const int index = channels | modes;
+      SCOPED_TRACE(testing::Message() << "kernel " << index);
+      const int invertEach = modes & 4;
+      auto finish = [&](float mask) {
+        if (modes & 2) mask = FastPow(mask, exponent);
+        if (modes & 1) mask = 1.0f - mask;
+        return std::bit_cast<uint32_t>(mask);
+      };
+      bool hueAndSaturationFirstShows = false, hueAndLumaFirstShows = false;
+      for (const Pixel& p : pixels) {
+        // The kernel of the one channel that `without` would leave out, or 1 when this kernel
+        // leaves it out.
+        auto membership = [&](int without) {
+          const int onlyThisChannel = (kNoHue | kNoSaturation | kNoLuma) & ~without;
+          if ((channels & without) != 0) return 1.0f;
+          return Kernel(onlyThisChannel | invertEach, p.y, p.u, p.v, s);
+        };
+        const float ml = membership(kNoLuma);
+        const float ms = membership(kNoSaturation);
+        const float mh = membership(kNoHue);
+        const uint32_t expected = finish(mh * (ms * ml));
+        EXPECT_EQ(std::bit_cast<uint32_t>(Kernel(index, p.y, p.u, p.v, s)), expected)
+            << "Y " << p.y << " U " << p.u << " V " << p.v;
+        hueAndSaturationFirstShows |= finish((mh * ms) * ml) != expected;
+        hueAndLumaFirstShows |= finish((mh * ml) * ms) != expected;
+      }
+      // With all three channels the pixels tell the right order from both others.
+      if (channels == 0) {
+        EXPECT_TRUE(hueAndSaturationFirstShows && hueAndLumaFirstShows);
+      }
+    }
+  }
 }
 
 TEST(QualifierKernel, KernelsWithoutChannelsAreConstants) {

@@ -8,20 +8,11 @@
 
 #include "qualifier/qualifier_kernel.h"
 #include "qualifier/qualifier_settings.h"
+#include "settings_builder.h"
 
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-// Every range full, hue left out, no mode: variant 56.
-QualifierSettings EverythingSelected() {
-  QualifierSettings s{};
-  s.satEndThreshold = 1.0f;
-  s.lumaEndThreshold = 1.0f;
-  s.hueFullRange = 1;
-  s.invertMode = kInvertNone;
-  return s;
-}
 
 TEST(SelectQualifierKernel, VariantIndexFollowsTheSettings) {
   struct Case {
@@ -75,7 +66,7 @@ TEST(SelectQualifierKernel, VariantIndexFollowsTheSettings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QualifierSettings s = EverythingSelected();
+    QualifierSettings s = QualifierBuilder();
     c.change(s);
     EXPECT_EQ(SelectQualifierKernelIndex(&s), c.expected);
     EXPECT_EQ(SelectQualifierKernel(&s), QualifierKernelTable[static_cast<size_t>(c.expected)]);

@@ -2,6 +2,7 @@
 // buffer on the stack or lent, row pitches, frame overlap and argument checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,10 +11,10 @@
 #include "fake_transient_block.h"
 #include "qualifier/qualifier_kernel.h"
 #include "qualifier/soften_mask.h"
+#include "render_test_support.h"
 #include "renderer/filter_renderer.h"
 #include "renderer/frame_view.h"
 #include "renderer/luma_curve_filter_renderer.h"
-#include "render_test_support.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ float FirstLumaReaching(const QualifierSettings& q, float target) {
 TEST_F(ProcessFrameTest, MaskOfExactlyTheThresholdAppliesTheCurveAndJustBelowLeavesLuma) {
   const CurvePoints curve = LiftCurve();
   // Find a ramp on which some grey hits the threshold exactly.
-  QualifierSettings q = FullQualifier();
+  QualifierSettings q = QualifierBuilder();
   float atThreshold = 0.0f, below = 0.0f;
   bool found = false;
   // With the threshold equal to the softness the ramp starts at exactly 0, where greys are finely
@@ -94,14 +95,14 @@ TEST_F(ProcessFrameTest, MaskOfExactlyTheThresholdAppliesTheCurveAndJustBelowLea
   in.Pixel(0, 0)[2] = atThreshold;
   in.Pixel(1, 0)[2] = below;
   in.Pixel(0, 0)[3] = in.Pixel(1, 0)[3] = 1.0f;
-  const RenderSettings s = MakeSettings(curve, kOutputModeComposite, q);
+  const RenderSettings s = MakeRenderSettings(curve, kOutputModeComposite, q);
   Process(in, out, s);
   EXPECT_EQ(Bits(out.Pixel(0, 0)[2]), Bits(ExpectedLuma(s, atThreshold, 0.001f)));
   EXPECT_NE(Bits(out.Pixel(0, 0)[2]), Bits(atThreshold)) << "the curve was not applied";
   EXPECT_EQ(Bits(out.Pixel(1, 0)[2]), Bits(below));
 
   // The mask view shows the very values the threshold saw.
-  const RenderSettings maskView = MakeSettings(curve, kOutputModeMask, q);
+  const RenderSettings maskView = MakeRenderSettings(curve, kOutputModeMask, q);
   Process(in, out, maskView);
   EXPECT_EQ(Bits(out.Pixel(0, 0)[2]), Bits(0.001f));
   EXPECT_EQ(Bits(out.Pixel(1, 0)[2]), Bits(belowMask));
@@ -114,7 +115,7 @@ TEST_F(ProcessFrameTest, OutputModesWriteTheirChannels) {
   for (int32_t mode : {1, 2, 3, 4, 0, -1, 5, 1000}) {
     SCOPED_TRACE(::testing::Message() << "output mode " << mode);
     WorkingFrame out(17, 5);
-    const RenderSettings s = MakeSettings(curve, mode, q);
+    const RenderSettings s = MakeRenderSettings(curve, mode, q);
     Process(in, out, s);
     int unselected = 0;
     for (int32_t y = 0; y < in.height; ++y) {
@@ -141,19 +142,110 @@ TEST_F(ProcessFrameTest, OutputModesWriteTheirChannels) {
   }
 }
 
+// NaN equals NaN whatever its payload; every other value must match to the bit.
+bool SameFloat(float a, float b) { return Bits(a) == Bits(b) || (std::isnan(a) && std::isnan(b)); }
+
+// The mask the pipeline must blend with: the kernel's, blurred rows then columns when Soften is on.
+std::vector<float> ExpectedMaskPlane(WorkingFrame& in, const QualifierSettings& q) {
+  const size_t count = size_t(in.width) * size_t(in.height);
+  std::vector<float> plane(count), scratch(count);
+  for (int32_t y = 0; y < in.height; ++y) {
+    for (int32_t x = 0; x < in.width; ++x)
+      plane[size_t(y) * in.width + x] = KernelMask(q, in.Pixel(x, y));
+  }
+  if (q.soften > 0.0f) {
+    const int32_t stride = in.width * 4;
+    SoftenMask(plane.data(), stride, scratch.data(), stride, in.width, in.height, q.softenSigmaX,
+               kSoftenRows);
+    SoftenMask(scratch.data(), stride, plane.data(), stride, in.width, in.height, q.softenSigmaY,
+               kSoftenColumns);
+  }
+  return plane;
+}
+
+// NaN and infinite Y, U and V reach the kernel and the curve as they are: nothing clamps or
+// replaces them, the blend carries them, and a NaN mask (what an unbounded blur size makes of the
+// softened mask) is not below the threshold, so the curve is applied through it.
+TEST_F(ProcessFrameTest, NonFiniteSamplesFollowTheArithmeticInEveryOutputMode) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  // One row per base colour (V, U, Y, A): a part-selected one, a half-saturated one and a fully
+  // selected one with a non-finite alpha. Column 0 holds the base colour, the next nine replace
+  // its Y, U or V by NaN, +inf or -inf.
+  const float bases[3][4] = {
+      {0.15f, -0.1f, 0.3f, 0.75f}, {0.075f, 0.075f, 0.45f, 1.0f}, {-0.2f, 0.25f, 0.9f, -kInf}};
+  const int32_t channels[3] = {2, 1, 0};
+  const float specials[3] = {kNaN, kInf, -kInf};
+  WorkingFrame in(10, 3);
+  for (int32_t row = 0; row < 3; ++row) {
+    for (int32_t column = 0; column < 10; ++column) {
+      float* p = in.Pixel(column, row);
+      std::copy(bases[row], bases[row] + 4, p);
+      if (column > 0) p[channels[(column - 1) / 3]] = specials[(column - 1) % 3];
+    }
+  }
+
+  const CurvePoints curve = LiftCurve();
+  const QualifierBuilder limiting = QualifierBuilder()
+                                        .Hue({0.1f, 0.2f, 0.8f, 0.1f})
+                                        .Saturation({0.1f, 0.2f, 1.0f, 0.0f})
+                                        .Luma({0.25f, 0.5f, 1.0f, 0.0f});
+  struct Case {
+    const char* name;
+    QualifierSettings qualifier;
+  };
+  const Case cases[] = {
+      {"everything selected", QualifierBuilder()},
+      {"saturation and luma ramps", LumaQualifier()},
+      {"every channel limiting", limiting},
+      {"every channel limiting, mask inverted", QualifierBuilder(limiting).Invert(kInvertMask)},
+      {"softened", QualifierBuilder(limiting).Soften(1.0f, 1.5f, 0.8f)},
+      {"unbounded blur size", QualifierBuilder(limiting).Soften(1.0f, kInf, 1.0f)},
+  };
+  int fractional = 0, unselected = 0, notANumber = 0;
+  for (const Case& c : cases) {
+    const std::vector<float> masks = ExpectedMaskPlane(in, c.qualifier);
+    for (int32_t mode : {1, 2, 3, 4}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", output mode " << mode);
+      const RenderSettings s = MakeRenderSettings(curve, mode, c.qualifier);
+      WorkingFrame out(in.width, in.height);
+      Process(in, out, s);
+      for (int32_t y = 0; y < in.height; ++y) {
+        for (int32_t x = 0; x < in.width; ++x) {
+          const float* src = in.Pixel(x, y);
+          const float m = masks[size_t(y) * in.width + x];
+          const float luma = ExpectedLuma(s, src[2], m);
+          const bool grey = mode == 2 || mode == 4;
+          const float expected[4] = {grey ? 0.0f : src[0], grey ? 0.0f : src[1],
+                                     mode == 4 ? m : luma, grey ? 1.0f : src[3]};
+          const float* got = out.Pixel(x, y);
+          for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(SameFloat(got[i], expected[i]))
+                << "pixel " << x << "," << y << " sample " << i << ": " << got[i] << " (0x"
+                << std::hex << Bits(got[i]) << "), expected " << expected[i] << " (0x"
+                << Bits(expected[i]) << ")" << std::dec;
+          }
+        }
+      }
+    }
+    for (const float m : masks) {
+      fractional += m > 0.001f && m < 1.0f;
+      unselected += m == 0.0f;
+      notANumber += std::isnan(m);
+    }
+  }
+  // The fixture reaches blended, untouched and NaN-masked pixels.
+  EXPECT_GT(fractional, 0);
+  EXPECT_GT(unselected, 0);
+  EXPECT_GT(notANumber, 0);
+}
+
 TEST_F(ProcessFrameTest, CurveResultsOutsideTheNominalRangeAreStoredUnclamped) {
-  CurvePoints curve;
-  curve.x[0] = 0.0f;
-  curve.y[0] = 0.0f;
-  curve.x[1] = 64.0f;
-  curve.y[1] = 255.0f;
-  curve.x[2] = 128.0f;
-  curve.y[2] = 0.0f;
-  curve.x[3] = 255.0f;
-  curve.y[3] = 255.0f;
+  const CurvePoints curve =
+      CurveThrough({{0.0f, 0.0f}, {64.0f, 255.0f}, {128.0f, 0.0f}, {255.0f, 255.0f}});
   WorkingFrame in(256, 1), out(256, 1);
   for (int32_t x = 0; x < 256; ++x) in.Pixel(x, 0)[2] = float(x) / 255.0f;
-  const RenderSettings s = MakeSettings(curve, kOutputModeComposite, FullQualifier());
+  const RenderSettings s = MakeRenderSettings(curve, kOutputModeComposite, QualifierBuilder());
   Process(in, out, s);
   float lowest = 1.0f, highest = 0.0f;
   for (int32_t x = 0; x < 256; ++x) {
@@ -166,7 +258,7 @@ TEST_F(ProcessFrameTest, CurveResultsOutsideTheNominalRangeAreStoredUnclamped) {
 
 TEST_F(ProcessFrameTest, SoftenBlursTheMaskThatIsShownAndBlended) {
   const CurvePoints curve = LiftCurve();
-  QualifierSettings q = FullQualifier();
+  QualifierSettings q = QualifierBuilder();
   q.lumaStartThreshold = 0.5f;  // a hard edge half way along the ramp
   q.soften = 2.0f;
   q.softenSigmaX = 2.5f;
@@ -189,8 +281,8 @@ TEST_F(ProcessFrameTest, SoftenBlursTheMaskThatIsShownAndBlended) {
   SoftenMask(scratch.data(), w * 4, plane.data(), w * 4, w, h, 1.5, kSoftenColumns);
 
   WorkingFrame shown(w, h), blended(w, h);
-  const RenderSettings maskView = MakeSettings(curve, kOutputModeMask, q);
-  const RenderSettings composite = MakeSettings(curve, kOutputModeComposite, q);
+  const RenderSettings maskView = MakeRenderSettings(curve, kOutputModeMask, q);
+  const RenderSettings composite = MakeRenderSettings(curve, kOutputModeComposite, q);
   Process(in, shown, maskView);
   Process(in, blended, composite);
   int softened = 0;
@@ -220,7 +312,7 @@ TEST_F(ProcessFrameTest, RowBufferComesFromTheStackUpToTheLimitAndIsLentAbove) {
       in[size_t(x) * 4 + 3] = 77;
     }
     const CurvePoints curve = IdentityCurve();
-    const RenderSettings s = MakeSettings(curve, kOutputModeLuma, FullQualifier());
+    const RenderSettings s = MakeRenderSettings(curve, kOutputModeLuma, QualifierBuilder());
     renderer.ProcessFrame(in.data(), width * 4, kPixelFormatbgra, out.data(), width * 4,
                           kPixelFormatbgra, width, 1, &s);
     const auto& ledger = TransientBlocks();
@@ -250,7 +342,7 @@ TEST_F(ProcessFrameTest, RefusedRowBufferWritesNothing) {
   std::fill(out.samples.begin(), out.samples.end(), -7.0f);
   const std::vector<float> before = out.samples;
   const CurvePoints curve = LiftCurve();
-  const RenderSettings s = MakeSettings(curve, kOutputModeLuma, FullQualifier());
+  const RenderSettings s = MakeRenderSettings(curve, kOutputModeLuma, QualifierBuilder());
   Process(in, out, s);
   EXPECT_EQ(out.samples, before);
   EXPECT_EQ(TransientBlocks().sizes.size(), 1u);
@@ -269,7 +361,7 @@ TEST_F(ProcessFrameTest, NegativeRowPitchesStepBackwardsThroughMemory) {
     }
   }
   const CurvePoints curve = LiftCurve();
-  const RenderSettings s = MakeSettings(curve, kOutputModeComposite, FullQualifier());
+  const RenderSettings s = MakeRenderSettings(curve, kOutputModeComposite, QualifierBuilder());
   renderer.ProcessFrame(in.Pixel(0, h - 1), -in.rowBytes(), kPixelFormatVUya, out.Pixel(0, h - 1),
                         -out.rowBytes(), kPixelFormatVUya, w, h, &s);
   for (int32_t r = 0; r < h; ++r) {
@@ -291,7 +383,7 @@ TEST_F(ProcessFrameTest, NegativeRowPitchesStepBackwardsThroughMemory) {
 TEST_F(ProcessFrameTest, InvalidArgumentsWriteNothing) {
   const WorkingFrame in = ColourfulFrame(4, 3);
   const CurvePoints curve = LiftCurve();
-  const RenderSettings s = MakeSettings(curve, kOutputModeLuma, FullQualifier());
+  const RenderSettings s = MakeRenderSettings(curve, kOutputModeLuma, QualifierBuilder());
   RenderSettings noCurve = s;
   noCurve.curveX = nullptr;
   struct Case {
@@ -337,7 +429,7 @@ TEST_F(ProcessFrameTest, ConvertedFramesRenderLikeWorkingFrames) {
     rgb[i * 4 + 3] = 1.0f;
   }
   const CurvePoints curve = LiftCurve();
-  const RenderSettings s = MakeSettings(curve, kOutputModeLuma, LumaQualifier());
+  const RenderSettings s = MakeRenderSettings(curve, kOutputModeLuma, LumaQualifier());
   WorkingFrame fromRgb(w, h);
   renderer.ProcessFrame(rgb.data(), w * 16, kPixelFormatBGra, fromRgb.samples.data(), w * 16,
                         kPixelFormatVUya, w, h, &s);
@@ -378,7 +470,7 @@ TEST_F(RenderTest, OnlyTheOverlapOfTheFramesIsRendered) {
   // A 7 × 5 source; destinations smaller, larger and mixed, inside a buffer with a guard band.
   const WorkingFrame in = ColourfulFrame(7, 5);
   const CurvePoints curve = LiftCurve();
-  const RenderSettings s = MakeSettings(curve, kOutputModeLuma, FullQualifier());
+  const RenderSettings s = MakeRenderSettings(curve, kOutputModeLuma, QualifierBuilder());
   struct Case {
     int32_t width, height;
   };

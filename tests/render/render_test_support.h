@@ -1,4 +1,5 @@
-// Shared fixtures for the renderer's unit tests: settings records and working-format frames.
+// Shared fixtures for the renderer's unit tests: working-format frames and the settings they are
+// rendered with, built with the shared settings builder.
 #pragma once
 
 #include <cstdint>
@@ -7,57 +8,16 @@
 
 #include "renderer/pixel_format.h"
 #include "renderer/render_settings.h"
-
-// Control points in curve units; unused points stay (0, 0).
-struct CurvePoints {
-  float x[16] = {};
-  float y[16] = {};
-};
-
-inline CurvePoints IdentityCurve() {
-  CurvePoints c;
-  c.x[1] = 255.0f;
-  c.y[1] = 255.0f;
-  return c;
-}
+#include "settings_builder.h"
 
 // A curve that lifts the mid-tones well away from the identity.
 inline CurvePoints LiftCurve() {
-  CurvePoints c;
-  c.x[1] = 128.0f;
-  c.y[1] = 200.0f;
-  c.x[2] = 255.0f;
-  c.y[2] = 255.0f;
-  return c;
-}
-
-// Every channel full, no inversion, no edge thinning: the mask is 1 everywhere.
-inline QualifierSettings FullQualifier() {
-  QualifierSettings q{};
-  q.satEndThreshold = 1.0f;
-  q.lumaEndThreshold = 1.0f;
-  q.invertMode = 1;
-  q.hueFullRange = 1;
-  return q;
+  return CurveThrough({{0.0f, 0.0f}, {128.0f, 200.0f}, {255.0f, 255.0f}});
 }
 
 // Selects luma from 0.5 upwards with a ramp from 0.25: part of a grey ramp is selected.
 inline QualifierSettings LumaQualifier() {
-  QualifierSettings q = FullQualifier();
-  q.lumaStartThreshold = 0.5f;
-  q.lumaStartSoftness = 0.25f;
-  return q;
-}
-
-inline RenderSettings MakeSettings(const CurvePoints& curve, int32_t outputMode,
-                                   const QualifierSettings& qualifier) {
-  RenderSettings s{};
-  s.outputMode = outputMode;
-  s.curveX = curve.x;
-  s.curveY = curve.y;
-  s.pointCount = 16;
-  s.qualifier = qualifier;
-  return s;
+  return QualifierBuilder().Luma({0.25f, 0.5f, 1.0f, 0.0f});
 }
 
 // A packed working-format frame.

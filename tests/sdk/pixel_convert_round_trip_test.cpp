@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "pixel_test_support.h"
 
@@ -80,6 +82,52 @@ TEST(PixelConvertRoundTrip, SixteenBitGridComesBackExactly) {
         }
       }
       ASSERT_EQ(FirstChangedPixel(format, row, pixels), -1) << "third sample " << third;
+    }
+  }
+}
+
+// The extremes of the formats the grids above miss: 16-bit studio levels at and one beyond the
+// edges of their range, and the float formats at 0, at their maximum and just outside their
+// nominal range, every combination of them, through the working format and back.
+TEST(PixelConvertRoundTrip, ExtremeLevelsComeBack) {
+  struct Case {
+    const char* format;
+    std::vector<double> colour[3];  // candidate values of the three colour samples, memory order
+    double tolerance;  // 0: to the bit; floats: a few units in the last place of two matrices
+  };
+  const std::vector<double> studioLuma = {0, 4095, 4096, 60160, 60161, 65535};
+  const std::vector<double> studioChroma = {0, 4095, 4096, 32768, 61440, 61441, 65535};
+  // RGB and luma run 0..1, chroma -0.5..0.5.
+  const std::vector<double> unit = {0, 1, -0.001, 1.001};
+  const std::vector<double> chroma = {0, -0.5, 0.5, -0.501, 0.501};
+  const Case cases[] = {
+      {"Vuya", {studioChroma, studioChroma, studioLuma}, 0},
+      {"BGra", {unit, unit, unit}, 1e-6},
+      {"VUYA", {chroma, chroma, unit}, 1e-6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const TestFormat& format = FormatNamed(c.format);
+    const bool isFloat = format.sample == Sample::kFloat;
+    const double alphas[2] = {0, isFloat ? 1.0 : 65535.0};
+    for (const double a : alphas) {
+      for (const double s0 : c.colour[0]) {
+        for (const double s1 : c.colour[1]) {
+          for (const double s2 : c.colour[2]) {
+            const Samples in = {s0, s1, s2, a};
+            const Samples back =
+                ConvertPixel(Working(), ConvertPixel(format, in, Working()), format);
+            for (size_t i = 0; i < 4; ++i) {
+              if (c.tolerance == 0) {
+                ASSERT_EQ(back[i], in[i]) << "sample " << i << " of " << Describe(in);
+              } else {
+                ASSERT_NEAR(back[i], in[i], c.tolerance)
+                    << "sample " << i << " of " << Describe(in);
+              }
+            }
+          }
+        }
+      }
     }
   }
 }
