@@ -31,33 +31,33 @@ using DF = hn::ScalableTag<float>;
 using DI = hn::RebindToSigned<DF>;
 using DU = hn::RebindToUnsigned<DF>;
 using DU64 = hn::Repartition<uint64_t, DF>;
+using DHalf = hn::Half<DF>;
 using VF = hn::Vec<DF>;
+using VU = hn::Vec<DU>;
 
-// As many pixels as a vector has float lanes, in four vectors; vector k holds the samples of the
-// k-th quarter of the pixels, one pixel per 128-bit block, in memory order.
-struct PixelGroup {
-  VF part[4];
+// As many pixels as a vector has float lanes, one sample per vector, pixels in memory order.
+struct SamplePlanes {
+  VF sample[4];
 };
 
-// Swaps samples and pixels within each 128-bit block: afterwards part[i] holds sample i of every
-// pixel of the group. Its own inverse.
-HWY_INLINE void Transpose(PixelGroup& g) {
+// Swaps samples and pixels within each 128-bit block of four vectors. Its own inverse.
+HWY_INLINE void TransposeBlocks(VF& a, VF& b, VF& c, VF& d) {
   const DF df;
   const DU64 d64;
-  const VF low01 = hn::InterleaveLower(df, g.part[0], g.part[1]);
-  const VF low23 = hn::InterleaveLower(df, g.part[2], g.part[3]);
-  const VF high01 = hn::InterleaveUpper(df, g.part[0], g.part[1]);
-  const VF high23 = hn::InterleaveUpper(df, g.part[2], g.part[3]);
-  const auto Lower = [&](VF a, VF b) HWY_ATTR {
-    return hn::BitCast(df, hn::InterleaveLower(d64, hn::BitCast(d64, a), hn::BitCast(d64, b)));
+  const VF low01 = hn::InterleaveLower(df, a, b);
+  const VF low23 = hn::InterleaveLower(df, c, d);
+  const VF high01 = hn::InterleaveUpper(df, a, b);
+  const VF high23 = hn::InterleaveUpper(df, c, d);
+  const auto Lower = [&](VF x, VF y) HWY_ATTR {
+    return hn::BitCast(df, hn::InterleaveLower(d64, hn::BitCast(d64, x), hn::BitCast(d64, y)));
   };
-  const auto Upper = [&](VF a, VF b) HWY_ATTR {
-    return hn::BitCast(df, hn::InterleaveUpper(d64, hn::BitCast(d64, a), hn::BitCast(d64, b)));
+  const auto Upper = [&](VF x, VF y) HWY_ATTR {
+    return hn::BitCast(df, hn::InterleaveUpper(d64, hn::BitCast(d64, x), hn::BitCast(d64, y)));
   };
-  g.part[0] = Lower(low01, low23);
-  g.part[1] = Upper(low01, low23);
-  g.part[2] = Lower(high01, high23);
-  g.part[3] = Upper(high01, high23);
+  a = Lower(low01, low23);
+  b = Upper(low01, low23);
+  c = Lower(high01, high23);
+  d = Upper(high01, high23);
 }
 
 // RgbToYuv and YuvToRgb of colour_matrix.h, on one sample of every pixel per argument.
@@ -87,97 +87,134 @@ HWY_INLINE void YuvToRgb(VF& first, VF& second, VF& third) {
 }
 
 template <ColourModel From, ColourModel To>
-HWY_INLINE void ChangeColourModel(PixelGroup& g) {
-  Transpose(g);
+HWY_INLINE void ChangeColourModel(SamplePlanes& p) {
   if constexpr (From == ColourModel::kRgb) {
-    RgbToYuv<To>(g.part[0], g.part[1], g.part[2]);
+    RgbToYuv<To>(p.sample[0], p.sample[1], p.sample[2]);
   } else if constexpr (To == ColourModel::kRgb) {
-    YuvToRgb<From>(g.part[0], g.part[1], g.part[2]);
+    YuvToRgb<From>(p.sample[0], p.sample[1], p.sample[2]);
   } else {
-    YuvToRgb<From>(g.part[0], g.part[1], g.part[2]);
-    RgbToYuv<To>(g.part[0], g.part[1], g.part[2]);
+    YuvToRgb<From>(p.sample[0], p.sample[1], p.sample[2]);
+    RgbToYuv<To>(p.sample[0], p.sample[1], p.sample[2]);
   }
-  Transpose(g);
 }
 
-// The stored samples of one format and its levels, as vectors repeating every four lanes; built
-// once per row.
+// Integer samples: level = offset + scale * value per sample, as in the reference codec.
 template <SampleType Type, bool Yuv>
 struct GroupCodec {
   static constexpr int64_t kBytes = BytesPerPixel(Type);
-  using Stored = std::conditional_t<Type == SampleType::kUnsigned8, uint8_t, uint16_t>;
-  using DStored = hn::Rebind<Stored, DU>;
+  static constexpr IntegerLevels kLevels = LevelsOf(Type, Yuv);
 
-  VF offset;
-  VF scale;
-  VF maximum;
-
-  GroupCodec() {
-    const DF df;
-    constexpr IntegerLevels levels = LevelsOf(Type, Yuv);
-    alignas(16) const float offsets[4] = {levels.offset[0], levels.offset[1], levels.offset[2],
-                                          levels.offset[3]};
-    alignas(16) const float scales[4] = {levels.scale[0], levels.scale[1], levels.scale[2],
-                                         levels.scale[3]};
-    offset = hn::LoadDup128(df, offsets);
-    scale = hn::LoadDup128(df, scales);
-    maximum = hn::Set(df, levels.maximum);
-  }
-
-  // The level as a float, then (level - offset) / scale, a true division as in the reference.
-  HWY_INLINE void Load(const unsigned char* pixels, PixelGroup& g) const {
+  // (level - offset) / scale, a true division as in the reference.
+  static HWY_INLINE void Load(const unsigned char* pixels, SamplePlanes& p) {
+    const DU du;
+    const auto* words = reinterpret_cast<const uint32_t*>(pixels);
+    VU stored[4];
+    if constexpr (Type == SampleType::kUnsigned8) {
+      // One pixel per 32-bit lane, samples in its bytes.
+      const VU whole = hn::LoadU(du, words);
+      const VU byte = hn::Set(du, 0xFF);
+      stored[0] = hn::And(whole, byte);
+      stored[1] = hn::And(hn::ShiftRight<8>(whole), byte);
+      stored[2] = hn::And(hn::ShiftRight<16>(whole), byte);
+      stored[3] = hn::ShiftRight<24>(whole);
+    } else {
+      // Two 32-bit lanes per pixel: the first holds samples 0 and 1, the second 2 and 3.
+      const VU low = hn::LoadU(du, words);
+      const VU high = hn::LoadU(du, words + hn::Lanes(du));
+      const VU firstPair = hn::ConcatEven(du, high, low);
+      const VU secondPair = hn::ConcatOdd(du, high, low);
+      const VU half = hn::Set(du, 0xFFFF);
+      stored[0] = hn::And(firstPair, half);
+      stored[1] = hn::ShiftRight<16>(firstPair);
+      stored[2] = hn::And(secondPair, half);
+      stored[3] = hn::ShiftRight<16>(secondPair);
+    }
     const DF df;
     const DI di;
-    const DU du;
-    const DStored ds;
-    const auto* stored = reinterpret_cast<const Stored*>(pixels);
-    const size_t n = hn::Lanes(df);
-    for (size_t k = 0; k < 4; ++k) {
-      const VF level =
-          hn::ConvertTo(df, hn::BitCast(di, hn::PromoteTo(du, hn::LoadU(ds, stored + k * n))));
-      g.part[k] = (level - offset) / scale;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < 4; ++i) {
+      const VF level = hn::ConvertTo(df, hn::BitCast(di, stored[i]));
+      p.sample[i] = (level - hn::Set(df, kLevels.offset[i])) / hn::Set(df, kLevels.scale[i]);
     }
   }
 
-  // Clamps to 0..maximum with NaN becoming 0 and rounds ties to even by adding 1.5 * 2^23, as the
-  // reference does; the sum's low mantissa bits are then the level itself, so taking away the
-  // rounder's bits gives the integer without a float-to-integer conversion.
-  HWY_INLINE void Store(PixelGroup& g, unsigned char* pixels) const {
+  // Clamps to 0..maximum, NaN becoming 0 (maxps and minps give their second operand unless the
+  // first compares greater or less, the reference's selects exactly), and rounds ties to even by
+  // adding 1.5 * 2^23. The sum's low mantissa bits are then the level itself, which is packed
+  // straight from them.
+  static HWY_INLINE void Store(const SamplePlanes& p, unsigned char* pixels) {
     const DF df;
-    const DI di;
-    const DStored ds;
+    const DU du;
     const VF zero = hn::Zero(df);
+    const VF maximum = hn::Set(df, kLevels.maximum);
     const VF rounder = hn::Set(df, 12582912.0f);
-    const auto rounderBits = hn::BitCast(di, rounder);
-    auto* stored = reinterpret_cast<Stored*>(pixels);
-    const size_t n = hn::Lanes(df);
-    for (size_t k = 0; k < 4; ++k) {
-      VF level = offset + scale * g.part[k];
-      level = hn::IfThenElse(level > zero, level, zero);
-      level = hn::IfThenElse(level < maximum, level, maximum);
-      const auto whole = hn::BitCast(di, level + rounder) - rounderBits;
-      hn::StoreU(hn::DemoteTo(ds, whole), ds, stored + k * n);
+    VU level[4];
+#pragma GCC unroll 4
+    for (size_t i = 0; i < 4; ++i) {
+      VF value = hn::Set(df, kLevels.offset[i]) + hn::Set(df, kLevels.scale[i]) * p.sample[i];
+      value = hn::Min(hn::Max(value, zero), maximum);
+      level[i] = hn::BitCast(du, value + rounder);
+    }
+    auto* words = reinterpret_cast<uint32_t*>(pixels);
+    if constexpr (Type == SampleType::kUnsigned8) {
+      const VU byte = hn::Set(du, 0xFF);
+      const VU whole =
+          hn::Or(hn::Or(hn::And(level[0], byte), hn::ShiftLeft<8>(hn::And(level[1], byte))),
+                 hn::Or(hn::ShiftLeft<16>(hn::And(level[2], byte)), hn::ShiftLeft<24>(level[3])));
+      hn::StoreU(whole, du, words);
+    } else {
+      const VU half = hn::Set(du, 0xFFFF);
+      const VU firstPair = hn::Or(hn::And(level[0], half), hn::ShiftLeft<16>(level[1]));
+      const VU secondPair = hn::Or(hn::And(level[2], half), hn::ShiftLeft<16>(level[3]));
+      const VU lower = hn::InterleaveLower(du, firstPair, secondPair);
+      const VU upper = hn::InterleaveUpper(du, firstPair, secondPair);
+#if HWY_TARGET == HWY_AVX2
+      // The interleaves work within 128-bit blocks; put the blocks back in pixel order.
+      hn::StoreU(hn::ConcatLowerLower(du, upper, lower), du, words);
+      hn::StoreU(hn::ConcatUpperUpper(du, upper, lower), du, words + hn::Lanes(du));
+#else
+      hn::StoreU(lower, du, words);
+      hn::StoreU(upper, du, words + hn::Lanes(du));
+#endif
     }
   }
 };
 
-// Float formats are taken and given as they are.
+// Float formats are taken and given as they are; the pixels of a group are transposed into
+// sample planes. With two blocks a vector holds pixels k and k + 4, so that the planes come out
+// in pixel order.
 template <bool Yuv>
 struct GroupCodec<SampleType::kFloat32, Yuv> {
   static constexpr int64_t kBytes = BytesPerPixel(SampleType::kFloat32);
 
-  HWY_INLINE void Load(const unsigned char* pixels, PixelGroup& g) const {
-    const DF df;
+  static HWY_INLINE void Load(const unsigned char* pixels, SamplePlanes& p) {
     const auto* samples = reinterpret_cast<const float*>(pixels);
-    const size_t n = hn::Lanes(df);
-    for (size_t k = 0; k < 4; ++k) g.part[k] = hn::LoadU(df, samples + k * n);
+#pragma GCC unroll 4
+    for (size_t k = 0; k < 4; ++k) {
+#if HWY_TARGET == HWY_AVX2
+      const DHalf dh;
+      p.sample[k] =
+          hn::Combine(DF(), hn::LoadU(dh, samples + 4 * (k + 4)), hn::LoadU(dh, samples + 4 * k));
+#else
+      p.sample[k] = hn::LoadU(DF(), samples + 4 * k);
+#endif
+    }
+    TransposeBlocks(p.sample[0], p.sample[1], p.sample[2], p.sample[3]);
   }
 
-  HWY_INLINE void Store(PixelGroup& g, unsigned char* pixels) const {
-    const DF df;
+  static HWY_INLINE void Store(SamplePlanes p, unsigned char* pixels) {
+    TransposeBlocks(p.sample[0], p.sample[1], p.sample[2], p.sample[3]);
     auto* samples = reinterpret_cast<float*>(pixels);
-    const size_t n = hn::Lanes(df);
-    for (size_t k = 0; k < 4; ++k) hn::StoreU(g.part[k], df, samples + k * n);
+#pragma GCC unroll 4
+    for (size_t k = 0; k < 4; ++k) {
+#if HWY_TARGET == HWY_AVX2
+      const DHalf dh;
+      hn::StoreU(hn::LowerHalf(dh, p.sample[k]), dh, samples + 4 * k);
+      hn::StoreU(hn::UpperHalf(dh, p.sample[k]), dh, samples + 4 * (k + 4));
+#else
+      hn::StoreU(p.sample[k], DF(), samples + 4 * k);
+#endif
+    }
   }
 };
 
@@ -188,14 +225,13 @@ using CodecAt = GroupCodec<kServiceFormats[Place].sampleType,
 // A group is read whole before it is written, so a run converted onto itself between formats of
 // one pixel size stays intact, as with the reference.
 template <size_t From, size_t To>
-HWY_INLINE void ConvertGroup(const CodecAt<From>& in, const CodecAt<To>& out,
-                             const unsigned char* source, unsigned char* destination) {
+HWY_INLINE void ConvertGroup(const unsigned char* source, unsigned char* destination) {
   constexpr ColourModel kFromModel = kServiceFormats[From].model;
   constexpr ColourModel kToModel = kServiceFormats[To].model;
-  PixelGroup g;
-  in.Load(source, g);
-  if constexpr (kFromModel != kToModel) ChangeColourModel<kFromModel, kToModel>(g);
-  out.Store(g, destination);
+  SamplePlanes planes;
+  CodecAt<From>::Load(source, planes);
+  if constexpr (kFromModel != kToModel) ChangeColourModel<kFromModel, kToModel>(planes);
+  CodecAt<To>::Store(planes, destination);
 }
 
 // The last pixels short of a group go through a zeroed group-sized buffer, as in the reference.
@@ -204,19 +240,17 @@ void ConvertRow(const unsigned char* source, unsigned char* destination, int64_t
   constexpr int64_t kInBytes = CodecAt<From>::kBytes;
   constexpr int64_t kOutBytes = CodecAt<To>::kBytes;
   constexpr int64_t kMostLanes = HWY_MAX_BYTES / sizeof(float);
-  const CodecAt<From> in;
-  const CodecAt<To> out;
   const auto groupPixels = static_cast<int64_t>(hn::Lanes(DF()));
   int64_t done = 0;
   for (; done + groupPixels <= pixelCount; done += groupPixels) {
-    ConvertGroup<From, To>(in, out, source + done * kInBytes, destination + done * kOutBytes);
+    ConvertGroup<From, To>(source + done * kInBytes, destination + done * kOutBytes);
   }
   const int64_t rest = pixelCount - done;
   if (rest > 0) {
     unsigned char inBuffer[kMostLanes * kInBytes] = {};
     unsigned char outBuffer[kMostLanes * kOutBytes];
     std::memcpy(inBuffer, source + done * kInBytes, static_cast<size_t>(rest * kInBytes));
-    ConvertGroup<From, To>(in, out, inBuffer, outBuffer);
+    ConvertGroup<From, To>(inBuffer, outBuffer);
     std::memcpy(destination + done * kOutBytes, outBuffer, static_cast<size_t>(rest * kOutBytes));
   }
 }
