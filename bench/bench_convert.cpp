@@ -1,7 +1,8 @@
-// Times each row conversion between the working format and the seven other formats, both ways,
-// on 1920 × 1080 frames converted row by row through one working row, as the frame pipeline does:
-// the reference rows against each SIMD target, in ns per pixel and as a ratio to a memcpy of the
-// frame in 16-byte pixels measured in the same run.
+// Times each row conversion between the working format and the seven other formats, both ways, on
+// 1920-pixel rows: the reference rows against each SIMD target, in ns per pixel and as a ratio to
+// a memcpy of the same number of 16-byte pixels measured in the same run. "frame" converts the
+// 1080 rows of a frame through one working row, as the frame pipeline does; "row" converts one
+// row 1080 times, so that it stays in cache and the arithmetic shows.
 #include <benchmark/benchmark.h>
 #include <simd/simd_target.h>
 #include <vxfx/vxfx_pixel_service.h>
@@ -27,31 +28,35 @@ constexpr int64_t kWidth = 1920;
 constexpr int64_t kHeight = 1080;
 constexpr double kPixels = double(kWidth) * double(kHeight);
 
-// A frame-sized memcpy of 16-byte pixels, ns per pixel, measured once.
-double MemcpyNsPerPixel() {
-  static double measured = 0.0;
-  if (measured > 0.0) return measured;
-  const size_t bytes = size_t(kWidth) * size_t(kHeight) * 16;
+// A memcpy of 1080 rows of 1920 16-byte pixels, ns per pixel, measured once per kind: from one
+// frame into another, or one row copied 1080 times.
+double MemcpyNsPerPixel(bool inCache) {
+  static double measured[2] = {0.0, 0.0};
+  double& result = measured[inCache ? 1 : 0];
+  if (result > 0.0) return result;
+  const size_t rowBytes = size_t(kWidth) * 16;
+  const size_t bytes = rowBytes * (inCache ? 1 : size_t(kHeight));
   std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
-  std::memcpy(to.data(), from.data(), bytes);
-  constexpr int kRounds = 20;
   double best = 0.0;
-  for (int i = 0; i < kRounds; ++i) {
+  for (int i = 0; i < 20; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    std::memcpy(to.data(), from.data(), bytes);
+    for (size_t y = 0; y < size_t(kHeight); ++y) {
+      const size_t offset = inCache ? 0 : y * rowBytes;
+      std::memcpy(to.data() + offset, from.data() + offset, rowBytes);
+      benchmark::ClobberMemory();
+    }
     benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
     const double ns =
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     if (i == 0 || ns < best) best = ns;
   }
-  return measured = best / kPixels;
+  return result = best / kPixels;
 }
 
-void ReportPerPixel(benchmark::State& state, double totalNs) {
+void ReportPerPixel(benchmark::State& state, double totalNs, bool inCache) {
   const double perPixel = totalNs / (double(state.iterations()) * kPixels);
   state.counters["ns_per_pixel"] = perPixel;
-  state.counters["x_memcpy"] = perPixel / MemcpyNsPerPixel();
+  state.counters["x_memcpy"] = perPixel / MemcpyNsPerPixel(inCache);
 }
 
 // The working format with colours across the frame and luma down it, a little beyond the usual
@@ -74,6 +79,7 @@ struct Case {
   bool toWorking;
   SimdTarget target;
   bool reference;
+  bool inCache;
 };
 
 void BM_ConvertFrameRows(benchmark::State& state, Case c) {
@@ -87,8 +93,9 @@ void BM_ConvertFrameRows(benchmark::State& state, Case c) {
                                          : vxfx_service::WorkingRowRoutine(c.target, from, to);
   const int64_t rowBytes =
       kWidth * vxfx_service::BytesPerPixel(kServiceFormats[c.other].sampleType);
-  std::vector<unsigned char> frame(size_t(rowBytes) * size_t(kHeight));
-  for (int64_t y = 0; y < kHeight; ++y) {
+  const int64_t frameRows = c.inCache ? 1 : kHeight;
+  std::vector<unsigned char> frame(size_t(rowBytes) * size_t(frameRows));
+  for (int64_t y = 0; y < frameRows; ++y) {
     const std::vector<float> working = WorkingRow(y);
     vxfx_service::ReferenceRowRoutine(kWorkingPlace, c.other)(
         reinterpret_cast<const unsigned char*>(working.data()), frame.data() + y * rowBytes,
@@ -101,7 +108,7 @@ void BM_ConvertFrameRows(benchmark::State& state, Case c) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     for (int64_t y = 0; y < kHeight; ++y) {
-      unsigned char* frameRow = frame.data() + y * rowBytes;
+      unsigned char* frameRow = frame.data() + (y % frameRows) * rowBytes;
       if (c.toWorking) {
         convert(frameRow, rowData, kWidth);
       } else {
@@ -114,22 +121,7 @@ void BM_ConvertFrameRows(benchmark::State& state, Case c) {
     totalNs +=
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
   }
-  ReportPerPixel(state, totalNs);
-}
-
-void BM_FrameMemcpy(benchmark::State& state) {
-  const size_t bytes = size_t(kWidth) * size_t(kHeight) * 16;
-  std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
-  double totalNs = 0.0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-    totalNs +=
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-  }
-  ReportPerPixel(state, totalNs);
+  ReportPerPixel(state, totalNs, c.inCache);
 }
 
 // The host codes' four characters, in the order of kServiceFormats.
@@ -138,8 +130,6 @@ constexpr const char* kFormatNames[] = {"VUya", "BGra", "Bgra", "bgra",
 static_assert(std::size(kFormatNames) == kServiceFormats.size());
 
 bool RegisterConversions() {
-  benchmark::RegisterBenchmark("BM_FrameMemcpy_16_bytes_per_pixel", BM_FrameMemcpy)
-      ->Unit(benchmark::kMillisecond);
   struct Way {
     const char* name;
     SimdTarget target;
@@ -148,15 +138,18 @@ bool RegisterConversions() {
   const Way ways[] = {{"reference", SimdTarget::kBaseline, true},
                       {"sse4", SimdTarget::kSse4, false},
                       {"avx2", SimdTarget::kAvx2, false}};
-  for (size_t other = 1; other < kServiceFormats.size(); ++other) {
-    for (const bool toWorking : {true, false}) {
-      for (const Way& way : ways) {
-        const std::string pair = toWorking ? std::string(kFormatNames[other]) + "_to_VUya"
-                                           : std::string("VUya_to_") + kFormatNames[other];
-        benchmark::RegisterBenchmark(("BM_Convert/" + pair + "/" + way.name).c_str(),
-                                     BM_ConvertFrameRows,
-                                     Case{other, toWorking, way.target, way.reference})
-            ->Unit(benchmark::kMillisecond);
+  for (const bool inCache : {false, true}) {
+    for (size_t other = 1; other < kServiceFormats.size(); ++other) {
+      for (const bool toWorking : {true, false}) {
+        for (const Way& way : ways) {
+          const std::string pair = toWorking ? std::string(kFormatNames[other]) + "_to_VUya"
+                                             : std::string("VUya_to_") + kFormatNames[other];
+          const std::string name =
+              std::string("BM_Convert/") + (inCache ? "row/" : "frame/") + pair + "/" + way.name;
+          benchmark::RegisterBenchmark(name.c_str(), BM_ConvertFrameRows,
+                                       Case{other, toWorking, way.target, way.reference, inCache})
+              ->Unit(benchmark::kMillisecond);
+        }
       }
     }
   }
