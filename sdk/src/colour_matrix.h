@@ -20,39 +20,61 @@ constexpr LumaWeights WeightsOf(ColourModel model) {
 // Y = Kr R + (1 - Kr - Kb) G + Kb B, U = (B - Y) / (2 (1 - Kb)), V = (R - Y) / (2 (1 - Kr)).
 // Y is formed as G + Kr (R - G) + Kb (B - G), the same sum, so that a grey gives Y = G and
 // U = V = 0 exactly. The constants are worked out in double and rounded once.
-// RGB samples are stored B, G, R; YUV samples V, U, Y.
-template <ColourModel Model>
-inline void RgbToYuv(Lanes& first, Lanes& second, Lanes& third) {
-  constexpr LumaWeights w = WeightsOf(Model);
-  constexpr float kr = static_cast<float>(w.kr);
-  constexpr float kb = static_cast<float>(w.kb);
-  constexpr float uScale = static_cast<float>(1.0 / (2.0 * (1.0 - w.kb)));
-  constexpr float vScale = static_cast<float>(1.0 / (2.0 * (1.0 - w.kr)));
-  const Lanes b = first;
-  const Lanes g = second;
-  const Lanes r = third;
-  const Lanes y = g + kr * (r - g) + kb * (b - g);
-  first = (r - y) * vScale;
-  second = (b - y) * uScale;
-  third = y;
+struct RgbToYuvFactors {
+  float kr;
+  float kb;
+  float uScale;
+  float vScale;
+};
+
+constexpr RgbToYuvFactors RgbToYuvFactorsOf(ColourModel model) {
+  const LumaWeights w = WeightsOf(model);
+  return {static_cast<float>(w.kr), static_cast<float>(w.kb),
+          static_cast<float>(1.0 / (2.0 * (1.0 - w.kb))),
+          static_cast<float>(1.0 / (2.0 * (1.0 - w.kr)))};
 }
 
 // The inverse: R = Y + 2 (1 - Kr) V, B = Y + 2 (1 - Kb) U, and G from Y's definition, written so
 // that U = V = 0 gives R = G = B = Y exactly.
+struct YuvToRgbFactors {
+  float rFromV;
+  float bFromU;
+  float gFromU;
+  float gFromV;
+};
+
+constexpr YuvToRgbFactors YuvToRgbFactorsOf(ColourModel model) {
+  const LumaWeights w = WeightsOf(model);
+  const double kg = 1.0 - w.kr - w.kb;
+  return {static_cast<float>(2.0 * (1.0 - w.kr)), static_cast<float>(2.0 * (1.0 - w.kb)),
+          static_cast<float>(2.0 * w.kb * (1.0 - w.kb) / kg),
+          static_cast<float>(2.0 * w.kr * (1.0 - w.kr) / kg)};
+}
+
+// The row kernels of every SIMD target repeat these two sums operation for operation (same
+// order, same operands); the conversion tests hold them to the same bits.
+// RGB samples are stored B, G, R; YUV samples V, U, Y.
+template <ColourModel Model>
+inline void RgbToYuv(Lanes& first, Lanes& second, Lanes& third) {
+  constexpr RgbToYuvFactors f = RgbToYuvFactorsOf(Model);
+  const Lanes b = first;
+  const Lanes g = second;
+  const Lanes r = third;
+  const Lanes y = g + f.kr * (r - g) + f.kb * (b - g);
+  first = (r - y) * f.vScale;
+  second = (b - y) * f.uScale;
+  third = y;
+}
+
 template <ColourModel Model>
 inline void YuvToRgb(Lanes& first, Lanes& second, Lanes& third) {
-  constexpr LumaWeights w = WeightsOf(Model);
-  constexpr double kg = 1.0 - w.kr - w.kb;
-  constexpr float rFromV = static_cast<float>(2.0 * (1.0 - w.kr));
-  constexpr float bFromU = static_cast<float>(2.0 * (1.0 - w.kb));
-  constexpr float gFromU = static_cast<float>(2.0 * w.kb * (1.0 - w.kb) / kg);
-  constexpr float gFromV = static_cast<float>(2.0 * w.kr * (1.0 - w.kr) / kg);
+  constexpr YuvToRgbFactors f = YuvToRgbFactorsOf(Model);
   const Lanes v = first;
   const Lanes u = second;
   const Lanes y = third;
-  first = y + bFromU * u;
-  second = y - gFromU * u - gFromV * v;
-  third = y + rFromV * v;
+  first = y + f.bFromU * u;
+  second = y - f.gFromU * u - f.gFromV * v;
+  third = y + f.rFromV * v;
 }
 
 // Moves four pixels (transposed, one sample per argument) from one colour model to another;

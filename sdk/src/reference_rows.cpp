@@ -1,0 +1,83 @@
+// Portable row conversions between any two of the service's formats, four pixels at a time in
+// the compiler's vector lanes. The routine for a pair of formats comes from a table generated at
+// compile time, so the per-pixel code carries no format switch.
+#include "reference_rows.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "colour_matrix.h"
+#include "pixel_lanes.h"
+#include "sample_codec.h"
+#include "service_format.h"
+
+namespace vxfx_service {
+namespace {
+
+template <size_t Index>
+using CodecOf = SampleCodec<kServiceFormats[Index].sampleType,
+                            kServiceFormats[Index].model != ColourModel::kRgb>;
+
+// Four pixels: all four are read before any is written, so a run converted onto itself between
+// formats of one pixel size stays intact. Within one colour model the samples are only rescaled;
+// a change of model works on the transposed quad, one sample of four pixels per lane set.
+template <size_t From, size_t To>
+[[gnu::always_inline]] inline void ConvertQuad(const unsigned char* source,
+                                               unsigned char* destination) {
+  constexpr ColourModel kFromModel = kServiceFormats[From].model;
+  constexpr ColourModel kToModel = kServiceFormats[To].model;
+  PixelQuad quad;
+  CodecOf<From>::LoadQuad(source, quad);
+  if constexpr (kFromModel != kToModel) {
+    Transpose(quad);
+    ChangeColourModel<kFromModel, kToModel>(quad.pixel[0], quad.pixel[1], quad.pixel[2]);
+    Transpose(quad);
+  }
+  CodecOf<To>::StoreQuad(destination, quad);
+}
+
+template <size_t From, size_t To>
+void ConvertRow(const unsigned char* source, unsigned char* destination, int64_t pixelCount) {
+  using In = CodecOf<From>;
+  using Out = CodecOf<To>;
+  if constexpr (From == To) {
+    std::memmove(destination, source, static_cast<size_t>(pixelCount * In::kBytes));
+  } else {
+    int64_t done = 0;
+    for (; done + 4 <= pixelCount; done += 4) {
+      ConvertQuad<From, To>(source + done * In::kBytes, destination + done * Out::kBytes);
+    }
+    const int64_t rest = pixelCount - done;
+    if (rest > 0) {
+      unsigned char in[4 * In::kBytes] = {};
+      unsigned char out[4 * Out::kBytes];
+      std::memcpy(in, source + done * In::kBytes, static_cast<size_t>(rest * In::kBytes));
+      ConvertQuad<From, To>(in, out);
+      std::memcpy(destination + done * Out::kBytes, out, static_cast<size_t>(rest * Out::kBytes));
+    }
+  }
+}
+
+constexpr size_t kFormatCount = kServiceFormats.size();
+
+template <size_t... Pairs>
+constexpr std::array<RowRoutine, sizeof...(Pairs)> MakeRowRoutines(std::index_sequence<Pairs...>) {
+  return {{&ConvertRow<Pairs / kFormatCount, Pairs % kFormatCount>...}};
+}
+
+constexpr size_t kPairCount = kFormatCount * kFormatCount;
+
+// Indexed by source place * kFormatCount + destination place.
+constexpr std::array<RowRoutine, kPairCount> kRowRoutines =
+    MakeRowRoutines(std::make_index_sequence<kPairCount>{});
+
+}  // namespace
+
+RowRoutine ReferenceRowRoutine(size_t from, size_t to) {
+  return kRowRoutines[from * kFormatCount + to];
+}
+
+}  // namespace vxfx_service

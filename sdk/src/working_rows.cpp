@@ -1,0 +1,308 @@
+// SIMD row kernels between the working format and the seven other formats, compiled for SSE4 and
+// AVX2 through Highway's foreach_target; the arithmetic repeats the reference rows operation for
+// operation, so every target gives the reference's bytes. The baseline runs the reference rows
+// themselves: they are SSE2 code already, and Highway's baseline here is one lane wide.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "working_rows.cpp"
+#include "working_rows.h"
+
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "colour_matrix.h"
+#include "reference_rows.h"
+#include "row_routine.h"
+#include "sample_codec.h"
+#include "service_format.h"
+
+#if HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2
+HWY_BEFORE_NAMESPACE();
+namespace vxfx_service {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using DF = hn::ScalableTag<float>;
+using DI = hn::RebindToSigned<DF>;
+using DU = hn::RebindToUnsigned<DF>;
+using DU64 = hn::Repartition<uint64_t, DF>;
+using DHalf = hn::Half<DF>;
+using VF = hn::Vec<DF>;
+using VU = hn::Vec<DU>;
+
+// As many pixels as a vector has float lanes, one sample per vector, pixels in memory order.
+struct SamplePlanes {
+  VF sample[4];
+};
+
+// Swaps samples and pixels within each 128-bit block of four vectors. Its own inverse.
+HWY_INLINE void TransposeBlocks(VF& a, VF& b, VF& c, VF& d) {
+  const DF df;
+  const DU64 d64;
+  const VF low01 = hn::InterleaveLower(df, a, b);
+  const VF low23 = hn::InterleaveLower(df, c, d);
+  const VF high01 = hn::InterleaveUpper(df, a, b);
+  const VF high23 = hn::InterleaveUpper(df, c, d);
+  const auto Lower = [&](VF x, VF y) HWY_ATTR {
+    return hn::BitCast(df, hn::InterleaveLower(d64, hn::BitCast(d64, x), hn::BitCast(d64, y)));
+  };
+  const auto Upper = [&](VF x, VF y) HWY_ATTR {
+    return hn::BitCast(df, hn::InterleaveUpper(d64, hn::BitCast(d64, x), hn::BitCast(d64, y)));
+  };
+  a = Lower(low01, low23);
+  b = Upper(low01, low23);
+  c = Lower(high01, high23);
+  d = Upper(high01, high23);
+}
+
+// RgbToYuv and YuvToRgb of colour_matrix.h, on one sample of every pixel per argument.
+template <ColourModel Model>
+HWY_INLINE void RgbToYuv(VF& first, VF& second, VF& third) {
+  const DF df;
+  constexpr RgbToYuvFactors f = RgbToYuvFactorsOf(Model);
+  const VF b = first;
+  const VF g = second;
+  const VF r = third;
+  const VF y = g + hn::Set(df, f.kr) * (r - g) + hn::Set(df, f.kb) * (b - g);
+  first = (r - y) * hn::Set(df, f.vScale);
+  second = (b - y) * hn::Set(df, f.uScale);
+  third = y;
+}
+
+template <ColourModel Model>
+HWY_INLINE void YuvToRgb(VF& first, VF& second, VF& third) {
+  const DF df;
+  constexpr YuvToRgbFactors f = YuvToRgbFactorsOf(Model);
+  const VF v = first;
+  const VF u = second;
+  const VF y = third;
+  first = y + hn::Set(df, f.bFromU) * u;
+  second = y - hn::Set(df, f.gFromU) * u - hn::Set(df, f.gFromV) * v;
+  third = y + hn::Set(df, f.rFromV) * v;
+}
+
+template <ColourModel From, ColourModel To>
+HWY_INLINE void ChangeColourModel(SamplePlanes& p) {
+  if constexpr (From == ColourModel::kRgb) {
+    RgbToYuv<To>(p.sample[0], p.sample[1], p.sample[2]);
+  } else if constexpr (To == ColourModel::kRgb) {
+    YuvToRgb<From>(p.sample[0], p.sample[1], p.sample[2]);
+  } else {
+    YuvToRgb<From>(p.sample[0], p.sample[1], p.sample[2]);
+    RgbToYuv<To>(p.sample[0], p.sample[1], p.sample[2]);
+  }
+}
+
+// Integer samples: level = offset + scale * value per sample, as in the reference codec.
+template <SampleType Type, bool Yuv>
+struct GroupCodec {
+  static constexpr int64_t kBytes = BytesPerPixel(Type);
+  static constexpr IntegerLevels kLevels = LevelsOf(Type, Yuv);
+
+  // (level - offset) / scale, a true division as in the reference.
+  static HWY_INLINE void Load(const unsigned char* pixels, SamplePlanes& p) {
+    const DU du;
+    const auto* words = reinterpret_cast<const uint32_t*>(pixels);
+    VU stored[4];
+    if constexpr (Type == SampleType::kUnsigned8) {
+      // One pixel per 32-bit lane, samples in its bytes.
+      const VU whole = hn::LoadU(du, words);
+      const VU byte = hn::Set(du, 0xFF);
+      stored[0] = hn::And(whole, byte);
+      stored[1] = hn::And(hn::ShiftRight<8>(whole), byte);
+      stored[2] = hn::And(hn::ShiftRight<16>(whole), byte);
+      stored[3] = hn::ShiftRight<24>(whole);
+    } else {
+      // Two 32-bit lanes per pixel: the first holds samples 0 and 1, the second 2 and 3.
+      const VU low = hn::LoadU(du, words);
+      const VU high = hn::LoadU(du, words + hn::Lanes(du));
+      const VU firstPair = hn::ConcatEven(du, high, low);
+      const VU secondPair = hn::ConcatOdd(du, high, low);
+      const VU half = hn::Set(du, 0xFFFF);
+      stored[0] = hn::And(firstPair, half);
+      stored[1] = hn::ShiftRight<16>(firstPair);
+      stored[2] = hn::And(secondPair, half);
+      stored[3] = hn::ShiftRight<16>(secondPair);
+    }
+    const DF df;
+    const DI di;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < 4; ++i) {
+      const VF level = hn::ConvertTo(df, hn::BitCast(di, stored[i]));
+      p.sample[i] = (level - hn::Set(df, kLevels.offset[i])) / hn::Set(df, kLevels.scale[i]);
+    }
+  }
+
+  // Clamps to 0..maximum, NaN becoming 0 (maxps and minps give their second operand unless the
+  // first compares greater or less, the reference's selects exactly), and rounds ties to even by
+  // adding 1.5 * 2^23. The sum's low mantissa bits are then the level itself, which is packed
+  // straight from them.
+  static HWY_INLINE void Store(const SamplePlanes& p, unsigned char* pixels) {
+    const DF df;
+    const DU du;
+    const VF zero = hn::Zero(df);
+    const VF maximum = hn::Set(df, kLevels.maximum);
+    const VF rounder = hn::Set(df, 12582912.0f);
+    VU level[4];
+#pragma GCC unroll 4
+    for (size_t i = 0; i < 4; ++i) {
+      VF value = hn::Set(df, kLevels.offset[i]) + hn::Set(df, kLevels.scale[i]) * p.sample[i];
+      value = hn::Min(hn::Max(value, zero), maximum);
+      level[i] = hn::BitCast(du, value + rounder);
+    }
+    auto* words = reinterpret_cast<uint32_t*>(pixels);
+    if constexpr (Type == SampleType::kUnsigned8) {
+      const VU byte = hn::Set(du, 0xFF);
+      const VU whole =
+          hn::Or(hn::Or(hn::And(level[0], byte), hn::ShiftLeft<8>(hn::And(level[1], byte))),
+                 hn::Or(hn::ShiftLeft<16>(hn::And(level[2], byte)), hn::ShiftLeft<24>(level[3])));
+      hn::StoreU(whole, du, words);
+    } else {
+      const VU half = hn::Set(du, 0xFFFF);
+      const VU firstPair = hn::Or(hn::And(level[0], half), hn::ShiftLeft<16>(level[1]));
+      const VU secondPair = hn::Or(hn::And(level[2], half), hn::ShiftLeft<16>(level[3]));
+      const VU lower = hn::InterleaveLower(du, firstPair, secondPair);
+      const VU upper = hn::InterleaveUpper(du, firstPair, secondPair);
+#if HWY_TARGET == HWY_AVX2
+      // The interleaves work within 128-bit blocks; put the blocks back in pixel order.
+      hn::StoreU(hn::ConcatLowerLower(du, upper, lower), du, words);
+      hn::StoreU(hn::ConcatUpperUpper(du, upper, lower), du, words + hn::Lanes(du));
+#else
+      hn::StoreU(lower, du, words);
+      hn::StoreU(upper, du, words + hn::Lanes(du));
+#endif
+    }
+  }
+};
+
+// Float formats are taken and given as they are; the pixels of a group are transposed into
+// sample planes. With two blocks a vector holds pixels k and k + 4, so that the planes come out
+// in pixel order.
+template <bool Yuv>
+struct GroupCodec<SampleType::kFloat32, Yuv> {
+  static constexpr int64_t kBytes = BytesPerPixel(SampleType::kFloat32);
+
+  static HWY_INLINE void Load(const unsigned char* pixels, SamplePlanes& p) {
+    const auto* samples = reinterpret_cast<const float*>(pixels);
+#pragma GCC unroll 4
+    for (size_t k = 0; k < 4; ++k) {
+#if HWY_TARGET == HWY_AVX2
+      const DHalf dh;
+      p.sample[k] =
+          hn::Combine(DF(), hn::LoadU(dh, samples + 4 * (k + 4)), hn::LoadU(dh, samples + 4 * k));
+#else
+      p.sample[k] = hn::LoadU(DF(), samples + 4 * k);
+#endif
+    }
+    TransposeBlocks(p.sample[0], p.sample[1], p.sample[2], p.sample[3]);
+  }
+
+  static HWY_INLINE void Store(SamplePlanes p, unsigned char* pixels) {
+    TransposeBlocks(p.sample[0], p.sample[1], p.sample[2], p.sample[3]);
+    auto* samples = reinterpret_cast<float*>(pixels);
+#pragma GCC unroll 4
+    for (size_t k = 0; k < 4; ++k) {
+#if HWY_TARGET == HWY_AVX2
+      const DHalf dh;
+      hn::StoreU(hn::LowerHalf(dh, p.sample[k]), dh, samples + 4 * k);
+      hn::StoreU(hn::UpperHalf(dh, p.sample[k]), dh, samples + 4 * (k + 4));
+#else
+      hn::StoreU(p.sample[k], DF(), samples + 4 * k);
+#endif
+    }
+  }
+};
+
+template <size_t Place>
+using CodecAt = GroupCodec<kServiceFormats[Place].sampleType,
+                           kServiceFormats[Place].model != ColourModel::kRgb>;
+
+// A group is read whole before it is written, so a run converted onto itself between formats of
+// one pixel size stays intact, as with the reference.
+template <size_t From, size_t To>
+HWY_INLINE void ConvertGroup(const unsigned char* source, unsigned char* destination) {
+  constexpr ColourModel kFromModel = kServiceFormats[From].model;
+  constexpr ColourModel kToModel = kServiceFormats[To].model;
+  SamplePlanes planes;
+  CodecAt<From>::Load(source, planes);
+  if constexpr (kFromModel != kToModel) ChangeColourModel<kFromModel, kToModel>(planes);
+  CodecAt<To>::Store(planes, destination);
+}
+
+// The last pixels short of a group go through a zeroed group-sized buffer, as in the reference.
+template <size_t From, size_t To>
+void ConvertRow(const unsigned char* source, unsigned char* destination, int64_t pixelCount) {
+  constexpr int64_t kInBytes = CodecAt<From>::kBytes;
+  constexpr int64_t kOutBytes = CodecAt<To>::kBytes;
+  constexpr int64_t kMostLanes = HWY_MAX_BYTES / sizeof(float);
+  const auto groupPixels = static_cast<int64_t>(hn::Lanes(DF()));
+  int64_t done = 0;
+  for (; done + groupPixels <= pixelCount; done += groupPixels) {
+    ConvertGroup<From, To>(source + done * kInBytes, destination + done * kOutBytes);
+  }
+  const int64_t rest = pixelCount - done;
+  if (rest > 0) {
+    unsigned char inBuffer[kMostLanes * kInBytes] = {};
+    unsigned char outBuffer[kMostLanes * kOutBytes];
+    std::memcpy(inBuffer, source + done * kInBytes, static_cast<size_t>(rest * kInBytes));
+    ConvertGroup<From, To>(inBuffer, outBuffer);
+    std::memcpy(destination + done * kOutBytes, outBuffer, static_cast<size_t>(rest * kOutBytes));
+  }
+}
+
+constexpr size_t kFormatCount = kServiceFormats.size();
+
+// Indexed by the other format's place; the working format's own entry is null.
+struct WorkingRowTable {
+  std::array<RowRoutine, kFormatCount> toWorking;
+  std::array<RowRoutine, kFormatCount> fromWorking;
+};
+
+template <size_t... Places>
+constexpr WorkingRowTable MakeWorkingRowTable(std::index_sequence<0, Places...>) {
+  return {{{nullptr, &ConvertRow<Places, kWorkingPlace>...}},
+          {{nullptr, &ConvertRow<kWorkingPlace, Places>...}}};
+}
+
+static_assert(kWorkingPlace == 0, "the table below leaves out place 0 as the working format");
+
+RowRoutine FindWorkingRowRoutine(size_t from, size_t to) {
+  static constexpr WorkingRowTable kTable =
+      MakeWorkingRowTable(std::make_index_sequence<kFormatCount>{});
+  if (from == kWorkingPlace && to != kWorkingPlace) return kTable.fromWorking[to];
+  if (to == kWorkingPlace && from != kWorkingPlace) return kTable.toWorking[from];
+  return nullptr;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace vxfx_service
+HWY_AFTER_NAMESPACE();
+#endif
+
+#if HWY_ONCE
+namespace vxfx_service {
+
+RowRoutine WorkingRowRoutine(SimdTarget target, size_t from, size_t to) {
+  switch (target) {
+#if HWY_TARGETS & HWY_AVX2
+    case SimdTarget::kAvx2:
+      return N_AVX2::FindWorkingRowRoutine(from, to);
+#endif
+#if HWY_TARGETS & HWY_SSE4
+    case SimdTarget::kSse4:
+      return N_SSE4::FindWorkingRowRoutine(from, to);
+#endif
+    default:
+      break;
+  }
+  const bool oneEndWorking = (from == kWorkingPlace) != (to == kWorkingPlace);
+  return oneEndWorking ? ReferenceRowRoutine(from, to) : nullptr;
+}
+
+}  // namespace vxfx_service
+#endif
