@@ -6,12 +6,15 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "effect_host.h"
 #include "info_command.h"
 #include "option_values.h"
 #include "params_command.h"
+#include "plot_command.h"
 #include "plugin_location.h"
+#include "preset_export.h"
 #include "render_command.h"
 #include "testcard_command.h"
 
@@ -60,13 +63,21 @@ int main(int argc, char** argv) {
   render->add_option("OUTPUT", request.output, "Image file, or .raw frame")->required();
   render
       ->add_option("--pixel-format", request.pixelFormat,
-                   "Format the frame is handed to the effect in (BGra Bgra bgra VUya vUYa "
-                   "Vuya vuya VUYA)")
+                   "Format the frame is handed to the effect in, named by its four bytes in "
+                   "memory order (B G R A or V U Y A); the case gives the sample type: VUya and "
+                   "BGra float (VUya is the effect's working format, BT.601 Y 0..1, U and V "
+                   "-0.5..0.5), Bgra 16-bit RGB, bgra 8-bit RGB, Vuya 16-bit and vuya 8-bit "
+                   "BT.601 studio-range YUV, vUYa 8-bit and VUYA float BT.709 YUV")
       ->capture_default_str();
-  render->add_option("--set", request.settings, "KEY=VALUE, repeatable; wins over the preset")
+  render
+      ->add_option("--set", request.settings,
+                   "KEY=VALUE, repeatable; wins over the preset. Hue units: the hue thresholds "
+                   "and softnesses are places on the hue circle, 0..100 for 0..360 degrees; Hue "
+                   "Center (0..1, default 0.5) turns the colours under them by 360 degrees times "
+                   "its value")
       ->allow_extra_args(false);
-  const CLI::Option* presetOption =
-      render->add_option("--preset", preset, "JSON file {\"parameters\": {KEY: VALUE}}");
+  const CLI::Option* presetOption = render->add_option(
+      "--preset", preset, "JSON file {\"parameters\": {KEY: VALUE}}, or an .acv curves file");
   const CLI::Option* downsampleOption =
       render->add_option("--downsample", downsample, "Downsampling factors X/Y,X/Y (1/1,1/1)");
   const CLI::Option* aspectOption =
@@ -75,6 +86,46 @@ int main(int argc, char** argv) {
       render->add_option("--depth", depth, "Output depth 8, 16 or float (default: the input's)");
   const CLI::Option* rawSizeOption =
       render->add_option("--raw-size", rawSize, "Size WxH of a .raw input");
+  std::string savePreset;
+  const CLI::Option* savePresetOption = render->add_option(
+      "--save-preset", savePreset,
+      "Also write the values used (each parameter that differs from its default) as a JSON "
+      "preset");
+
+  CLI::App* presetCommand = app.add_subcommand("preset", "Work with presets");
+  presetCommand->require_subcommand(1);
+  CLI::App* presetExport = presetCommand->add_subcommand(
+      "export", "Print a preset as the frei0r module's parameters for ffmpeg, melt or gst-launch");
+  std::string exportPreset;
+  std::vector<std::string> exportSettings;
+  presetExport->add_option("PRESET", exportPreset, "JSON preset or .acv curves file")->required();
+  bool toFfmpeg = false;
+  bool toMelt = false;
+  bool toGst = false;
+  CLI::Option* exportFfmpeg = presetExport->add_flag(
+      "--ffmpeg", toFfmpeg,
+      "The filter_params list: -vf \"frei0r=filter_name=lumacurve:filter_params=LIST\"");
+  CLI::Option* exportMelt = presetExport->add_flag(
+      "--melt", toMelt, "Properties for melt, shell-quoted: -filter frei0r.lumacurve PROPERTIES");
+  CLI::Option* exportGst = presetExport->add_flag(
+      "--gst", toGst,
+      "Properties for gst-launch-1.0, shell-quoted: frei0r-filter-lumacurve PROPERTIES");
+  exportFfmpeg->excludes(exportMelt)->excludes(exportGst);
+  exportMelt->excludes(exportGst);
+  presetExport->add_option("--set", exportSettings, "KEY=VALUE, repeatable; wins over the preset")
+      ->allow_extra_args(false);
+
+  CLI::App* plot = app.add_subcommand(
+      "plot",
+      "Draw the curve as the effect renders it (with its control points and the identity) and "
+      "the hue, saturation and luma ranges of the qualifier");
+  lumacurve::PlotRequest plotRequest;
+  std::vector<std::string> plotFiles;
+  plot->add_option("FILES", plotFiles, "[PRESET] OUTPUT: a JSON preset or .acv, and the picture")
+      ->required()
+      ->expected(1, 2);
+  plot->add_option("--set", plotRequest.settings, "KEY=VALUE, repeatable; wins over the preset")
+      ->allow_extra_args(false);
 
   CLI::App* testcard = app.add_subcommand("testcard", "Write the test card");
   std::string testcardOutput;
@@ -91,7 +142,9 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   if (app.get_subcommands().empty()) {
-    ReportError("a command is required: info, params, render or testcard (see lumacurve --help)");
+    ReportError(
+        "a command is required: info, params, render, testcard, plot or preset (see lumacurve "
+        "--help)");
     return kUsageError;
   }
 
@@ -108,7 +161,21 @@ int main(int argc, char** argv) {
       TakeIfGiven(aspectOption, pixelAspect, request.pixelAspect);
       TakeIfGiven(depthOption, depth, request.depth);
       TakeIfGiven(rawSizeOption, rawSize, request.rawSize);
+      TakeIfGiven(savePresetOption, savePreset, request.savePreset);
       lumacurve::RunRenderCommand(request, pluginPath);
+    } else if (presetExport->parsed()) {
+      if (!toFfmpeg && !toMelt && !toGst) {
+        ReportError("preset export: give the host, --ffmpeg, --melt or --gst");
+        return kUsageError;
+      }
+      const lumacurve::ExportHost host = toFfmpeg ? lumacurve::ExportHost::Ffmpeg
+                                         : toMelt ? lumacurve::ExportHost::Melt
+                                                  : lumacurve::ExportHost::Gst;
+      lumacurve::RunPresetExportCommand(host, exportPreset, exportSettings, pluginPath, std::cout);
+    } else if (plot->parsed()) {
+      if (plotFiles.size() == 2) plotRequest.preset = plotFiles.front();
+      plotRequest.output = plotFiles.back();
+      lumacurve::RunPlotCommand(plotRequest, pluginPath);
     } else if (testcard->parsed()) {
       lumacurve::RunTestcardCommand(testcardOutput,
                                     lumacurve::ParseFrameSize("--size", testcardSize));
