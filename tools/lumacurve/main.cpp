@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "effect_host.h"
+#include "help_texts.h"
 #include "info_command.h"
 #include "option_values.h"
 #include "params_command.h"
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
   std::string pluginOption;
   app.add_option("--plugin", pluginOption,
                  "The effect library (default: $LUMACURVE_PLUGIN, else LumaCurve.so beside "
-                 "this program)");
+                 "this program, else ../lib/lumacurve/LumaCurve.so from it)");
+  app.footer(std::string(lumacurve::kPixelFormatHelp) + "\n" + lumacurve::kHueUnitsHelp);
 
   CLI::App* info = app.add_subcommand("info", "What the property list and global set-up declare");
   bool infoJson = false;
@@ -61,20 +63,16 @@ int main(int argc, char** argv) {
   std::string preset, downsample, pixelAspect, depth, rawSize;
   render->add_option("INPUT", request.input, "Image file, or .raw frame")->required();
   render->add_option("OUTPUT", request.output, "Image file, or .raw frame")->required();
+  render->footer(std::string(lumacurve::kPixelFormatHelp) + "\n" + lumacurve::kHueUnitsHelp);
   render
       ->add_option("--pixel-format", request.pixelFormat,
-                   "Format the frame is handed to the effect in, named by its four bytes in "
-                   "memory order (B G R A or V U Y A); the case gives the sample type: VUya and "
-                   "BGra float (VUya is the effect's working format, BT.601 Y 0..1, U and V "
-                   "-0.5..0.5), Bgra 16-bit RGB, bgra 8-bit RGB, Vuya 16-bit and vuya 8-bit "
-                   "BT.601 studio-range YUV, vUYa 8-bit and VUYA float BT.709 YUV")
+                   "Format the frame is handed to the effect in (BGra Bgra bgra VUya vUYa "
+                   "Vuya vuya VUYA; see below)")
       ->capture_default_str();
   render
       ->add_option("--set", request.settings,
-                   "KEY=VALUE, repeatable; wins over the preset. Hue units: the hue thresholds "
-                   "and softnesses are places on the hue circle, 0..100 for 0..360 degrees; Hue "
-                   "Center (0..1, default 0.5) turns the colours under them by 360 degrees times "
-                   "its value")
+                   "KEY=VALUE, repeatable; wins over the preset (keys: lumacurve params; hue "
+                   "units: see below)")
       ->allow_extra_args(false);
   const CLI::Option* presetOption = render->add_option(
       "--preset", preset, "JSON file {\"parameters\": {KEY: VALUE}}, or an .acv curves file");
@@ -119,6 +117,7 @@ int main(int argc, char** argv) {
       "plot",
       "Draw the curve as the effect renders it (with its control points and the identity) and "
       "the hue, saturation and luma ranges of the qualifier");
+  plot->footer(lumacurve::kHueUnitsHelp);
   lumacurve::PlotRequest plotRequest;
   std::vector<std::string> plotFiles;
   plot->add_option("FILES", plotFiles, "[PRESET] OUTPUT: a JSON preset or .acv, and the picture")
