@@ -6,16 +6,14 @@
 #include <iostream>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "effect_host.h"
 #include "help_texts.h"
 #include "info_command.h"
 #include "option_values.h"
 #include "params_command.h"
-#include "plot_command.h"
 #include "plugin_location.h"
-#include "preset_export.h"
+#include "preset_commands.h"
 #include "render_command.h"
 #include "testcard_command.h"
 
@@ -67,15 +65,12 @@ int main(int argc, char** argv) {
   render
       ->add_option("--pixel-format", request.pixelFormat,
                    "Format the frame is handed to the effect in (BGra Bgra bgra VUya vUYa "
-                   "Vuya vuya VUYA; see below)")
+                   "Vuya vuya VUYA)")
       ->capture_default_str();
-  render
-      ->add_option("--set", request.settings,
-                   "KEY=VALUE, repeatable; wins over the preset (keys: lumacurve params; hue "
-                   "units: see below)")
+  render->add_option("--set", request.settings, "KEY=VALUE, repeatable; wins over the preset")
       ->allow_extra_args(false);
-  const CLI::Option* presetOption = render->add_option(
-      "--preset", preset, "JSON file {\"parameters\": {KEY: VALUE}}, or an .acv curves file");
+  const CLI::Option* presetOption =
+      render->add_option("--preset", preset, "JSON file {\"parameters\": {KEY: VALUE}}, or .acv");
   const CLI::Option* downsampleOption =
       render->add_option("--downsample", downsample, "Downsampling factors X/Y,X/Y (1/1,1/1)");
   const CLI::Option* aspectOption =
@@ -85,46 +80,12 @@ int main(int argc, char** argv) {
   const CLI::Option* rawSizeOption =
       render->add_option("--raw-size", rawSize, "Size WxH of a .raw input");
   std::string savePreset;
-  const CLI::Option* savePresetOption = render->add_option(
-      "--save-preset", savePreset,
-      "Also write the values used (each parameter that differs from its default) as a JSON "
-      "preset");
+  const CLI::Option* savePresetOption =
+      render->add_option("--save-preset", savePreset,
+                         "Also write the values used (those not at their default) as a preset");
 
-  CLI::App* presetCommand = app.add_subcommand("preset", "Work with presets");
-  presetCommand->require_subcommand(1);
-  CLI::App* presetExport = presetCommand->add_subcommand(
-      "export", "Print a preset as the frei0r module's parameters for ffmpeg, melt or gst-launch");
-  std::string exportPreset;
-  std::vector<std::string> exportSettings;
-  presetExport->add_option("PRESET", exportPreset, "JSON preset or .acv curves file")->required();
-  bool toFfmpeg = false;
-  bool toMelt = false;
-  bool toGst = false;
-  CLI::Option* exportFfmpeg = presetExport->add_flag(
-      "--ffmpeg", toFfmpeg,
-      "The filter_params list: -vf \"frei0r=filter_name=lumacurve:filter_params=LIST\"");
-  CLI::Option* exportMelt = presetExport->add_flag(
-      "--melt", toMelt, "Properties for melt, shell-quoted: -filter frei0r.lumacurve PROPERTIES");
-  CLI::Option* exportGst = presetExport->add_flag(
-      "--gst", toGst,
-      "Properties for gst-launch-1.0, shell-quoted: frei0r-filter-lumacurve PROPERTIES");
-  exportFfmpeg->excludes(exportMelt)->excludes(exportGst);
-  exportMelt->excludes(exportGst);
-  presetExport->add_option("--set", exportSettings, "KEY=VALUE, repeatable; wins over the preset")
-      ->allow_extra_args(false);
-
-  CLI::App* plot = app.add_subcommand(
-      "plot",
-      "Draw the curve as the effect renders it (with its control points and the identity) and "
-      "the hue, saturation and luma ranges of the qualifier");
-  plot->footer(lumacurve::kHueUnitsHelp);
-  lumacurve::PlotRequest plotRequest;
-  std::vector<std::string> plotFiles;
-  plot->add_option("FILES", plotFiles, "[PRESET] OUTPUT: a JSON preset or .acv, and the picture")
-      ->required()
-      ->expected(1, 2);
-  plot->add_option("--set", plotRequest.settings, "KEY=VALUE, repeatable; wins over the preset")
-      ->allow_extra_args(false);
+  const std::unique_ptr<lumacurve::PresetCommands> presetCommands =
+      lumacurve::AddPresetCommands(app);
 
   CLI::App* testcard = app.add_subcommand("testcard", "Write the test card");
   std::string testcardOutput;
@@ -162,19 +123,8 @@ int main(int argc, char** argv) {
       TakeIfGiven(rawSizeOption, rawSize, request.rawSize);
       TakeIfGiven(savePresetOption, savePreset, request.savePreset);
       lumacurve::RunRenderCommand(request, pluginPath);
-    } else if (presetExport->parsed()) {
-      if (!toFfmpeg && !toMelt && !toGst) {
-        ReportError("preset export: give the host, --ffmpeg, --melt or --gst");
-        return kUsageError;
-      }
-      const lumacurve::ExportHost host = toFfmpeg ? lumacurve::ExportHost::Ffmpeg
-                                         : toMelt ? lumacurve::ExportHost::Melt
-                                                  : lumacurve::ExportHost::Gst;
-      lumacurve::RunPresetExportCommand(host, exportPreset, exportSettings, pluginPath, std::cout);
-    } else if (plot->parsed()) {
-      if (plotFiles.size() == 2) plotRequest.preset = plotFiles.front();
-      plotRequest.output = plotFiles.back();
-      lumacurve::RunPlotCommand(plotRequest, pluginPath);
+    } else if (presetCommands->parsed()) {
+      lumacurve::RunPresetCommands(*presetCommands, pluginPath);
     } else if (testcard->parsed()) {
       lumacurve::RunTestcardCommand(testcardOutput,
                                     lumacurve::ParseFrameSize("--size", testcardSize));
