@@ -14,6 +14,7 @@
 #include "curve_points.h"
 #include "effect_probe.h"
 #include "frame_conversion.h"
+#include "param_indices.h"
 
 namespace lumacurve {
 namespace {
@@ -42,15 +43,6 @@ constexpr Rgb kDimText{0.6f, 0.6f, 0.63f};
 constexpr Rgb kWarning{1.0f, 0.45f, 0.4f};
 constexpr Rgb kMembership{0.3f, 0.5f, 0.75f};
 constexpr Rgb kMembershipEdge{0.75f, 0.88f, 1.0f};
-
-// Parameter-array indices the captions read.
-constexpr int32_t kHueCenterIndex = 46;
-constexpr int32_t kHueFirstIndex = 47;
-constexpr int32_t kSaturationFirstIndex = 55;
-constexpr int32_t kLumaFirstIndex = 63;
-constexpr int32_t kSoftenIndex = 69;
-constexpr int32_t kEdgeThinningIndex = 70;
-constexpr int32_t kInvertIndex = 71;
 
 double PanelX(double units) { return kLeft + (units - kPlotLowest) * kPixelsPerUnit; }
 double PanelY(double units) { return kTop + (kPlotHighest - units) * kPixelsPerUnit; }

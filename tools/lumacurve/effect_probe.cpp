@@ -6,16 +6,10 @@
 #include <stdexcept>
 
 #include "curve_points.h"
+#include "param_indices.h"
 
 namespace lumacurve {
 namespace {
-
-// Parameter-array indices of the qualifier's sliders and the mask view.
-constexpr int32_t kShowMaskIndex = 41;
-constexpr int32_t kHueCenterIndex = 46;
-constexpr int32_t kHueFirstIndex = 47;         // start threshold, start softness, end, end softness
-constexpr int32_t kSaturationFirstIndex = 55;  // in the same order
-constexpr int32_t kLumaFirstIndex = 63;
 
 // The rotation by which the qualifier measures hue (its constants 0x3F728F61 and 0x3EA3B6E9).
 constexpr double kHueCos = 0.947500288;
