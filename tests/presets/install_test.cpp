@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli_test_support.h"
 #include "run_process.h"
@@ -20,8 +21,10 @@ TEST_F(Installation, InstalledToolFindsTheInstalledEffect) {
   const std::string command = std::string("\"") + LUMACURVE_CMAKE_COMMAND + "\" --install \"" +
                               cli_test::BuildDir() + "\" --prefix \"" + prefix + "\" > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  for (const char* file : {"bin/lumacurve", "lib/lumacurve/LumaCurve.so",
-                           "lib/frei0r-1/lumacurve.so", "share/lumacurve/presets/demo.json"}) {
+  std::vector<std::string> files = {"bin/lumacurve", "lib/lumacurve/LumaCurve.so",
+                                    "share/lumacurve/presets/demo.json"};
+  if (LUMACURVE_WITH_FREI0R) files.emplace_back("lib/frei0r-1/lumacurve.so");
+  for (const std::string& file : files) {
     EXPECT_TRUE(fs::is_regular_file(fs::path(prefix) / file)) << file;
   }
 
