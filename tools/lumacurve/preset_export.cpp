@@ -2,10 +2,8 @@
 // maps back onto it, written in each host's syntax.
 #include "preset_export.h"
 
-#include <charconv>
-#include <cmath>
 #include <iostream>
-#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "../../bridges/frei0r/build_bridge_params.h"
