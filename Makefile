@@ -19,7 +19,11 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# Only what the demo runs (the tool and the plug-in), with the build's output kept in a log that is
+# shown when the build fails.
+demo: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target lumacurve LumaCurve > $(BUILD)/demo-build.log 2>&1 \
+	  || { cat $(BUILD)/demo-build.log >&2; exit 1; }
 	@bash scripts/demo.sh $(BUILD)
 
 clean:

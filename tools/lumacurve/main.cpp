@@ -8,10 +8,12 @@
 #include <string>
 
 #include "effect_host.h"
+#include "help_texts.h"
 #include "info_command.h"
 #include "option_values.h"
 #include "params_command.h"
 #include "plugin_location.h"
+#include "preset_commands.h"
 #include "render_command.h"
 #include "testcard_command.h"
 
@@ -43,7 +45,8 @@ int main(int argc, char** argv) {
   std::string pluginOption;
   app.add_option("--plugin", pluginOption,
                  "The effect library (default: $LUMACURVE_PLUGIN, else LumaCurve.so beside "
-                 "this program)");
+                 "this program, else ../lib/lumacurve/LumaCurve.so from it)");
+  app.footer(std::string(lumacurve::kPixelFormatHelp) + "\n" + lumacurve::kHueUnitsHelp);
 
   CLI::App* info = app.add_subcommand("info", "What the property list and global set-up declare");
   bool infoJson = false;
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
   std::string preset, downsample, pixelAspect, depth, rawSize;
   render->add_option("INPUT", request.input, "Image file, or .raw frame")->required();
   render->add_option("OUTPUT", request.output, "Image file, or .raw frame")->required();
+  render->footer(std::string(lumacurve::kPixelFormatHelp) + "\n" + lumacurve::kHueUnitsHelp);
   render
       ->add_option("--pixel-format", request.pixelFormat,
                    "Format the frame is handed to the effect in (BGra Bgra bgra VUya vUYa "
@@ -66,7 +70,7 @@ int main(int argc, char** argv) {
   render->add_option("--set", request.settings, "KEY=VALUE, repeatable; wins over the preset")
       ->allow_extra_args(false);
   const CLI::Option* presetOption =
-      render->add_option("--preset", preset, "JSON file {\"parameters\": {KEY: VALUE}}");
+      render->add_option("--preset", preset, "JSON file {\"parameters\": {KEY: VALUE}}, or .acv");
   const CLI::Option* downsampleOption =
       render->add_option("--downsample", downsample, "Downsampling factors X/Y,X/Y (1/1,1/1)");
   const CLI::Option* aspectOption =
@@ -75,6 +79,13 @@ int main(int argc, char** argv) {
       render->add_option("--depth", depth, "Output depth 8, 16 or float (default: the input's)");
   const CLI::Option* rawSizeOption =
       render->add_option("--raw-size", rawSize, "Size WxH of a .raw input");
+  std::string savePreset;
+  const CLI::Option* savePresetOption =
+      render->add_option("--save-preset", savePreset,
+                         "Also write the values used (those not at their default) as a preset");
+
+  const std::unique_ptr<lumacurve::PresetCommands> presetCommands =
+      lumacurve::AddPresetCommands(app);
 
   CLI::App* testcard = app.add_subcommand("testcard", "Write the test card");
   std::string testcardOutput;
@@ -91,7 +102,9 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   if (app.get_subcommands().empty()) {
-    ReportError("a command is required: info, params, render or testcard (see lumacurve --help)");
+    ReportError(
+        "a command is required: info, params, render, testcard, plot or preset (see lumacurve "
+        "--help)");
     return kUsageError;
   }
 
@@ -108,7 +121,10 @@ int main(int argc, char** argv) {
       TakeIfGiven(aspectOption, pixelAspect, request.pixelAspect);
       TakeIfGiven(depthOption, depth, request.depth);
       TakeIfGiven(rawSizeOption, rawSize, request.rawSize);
+      TakeIfGiven(savePresetOption, savePreset, request.savePreset);
       lumacurve::RunRenderCommand(request, pluginPath);
+    } else if (presetCommands->parsed()) {
+      lumacurve::RunPresetCommands(*presetCommands, pluginPath);
     } else if (testcard->parsed()) {
       lumacurve::RunTestcardCommand(testcardOutput,
                                     lumacurve::ParseFrameSize("--size", testcardSize));

@@ -1,10 +1,12 @@
-// Reading a preset file and setting the parameters it names.
+// Reading a preset file and setting the parameters it names; a curves file is told apart by its
+// extension and gives the curve alone.
 #include "preset.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "acv_curve.h"
 #include "param_setting.h"
 
 namespace lumacurve {
@@ -18,6 +20,10 @@ std::runtime_error PresetFailure(const std::string& path, const std::string& why
 
 void ApplyPreset(const std::string& path, const hostkit::ParamModel& model,
                  hostkit::ParamValues& values) {
+  if (IsAcvPath(path)) {
+    ApplyAcvCurve(path, model, values);
+    return;
+  }
   std::ifstream file(path);
   if (!file) throw PresetFailure(path, "cannot be read");
   // Ordered, so that two keys naming one parameter resolve as they stand in the file.

@@ -4,15 +4,18 @@
 
 #include <hostkit/pixel_format.h>
 
+#include <iostream>
 #include <stdexcept>
 
 #include "atomic_output.h"
+#include "curve_order_warning.h"
 #include "effect_host.h"
 #include "frame_conversion.h"
 #include "image_io.h"
 #include "option_values.h"
 #include "param_setting.h"
 #include "preset.h"
+#include "preset_writer.h"
 #include "raw_frame.h"
 
 namespace lumacurve {
@@ -76,6 +79,7 @@ void RunRenderCommand(const RenderRequest& request, const std::string& pluginPat
   const RenderPlan plan = PlanRender(request);
   const std::unique_ptr<hostkit::Host> host = StartEffectHost(pluginPath);
   const hostkit::ParamValues values = ValuesFor(request, host->params());
+  WarnAboutCurveOrder(values, std::cerr);
 
   // The picture enters in its own depth and leaves in it unless --depth says otherwise; a raw
   // frame counts as a picture of its format's depth, with alpha.
@@ -104,6 +108,7 @@ void RunRenderCommand(const RenderRequest& request, const std::string& pluginPat
                hasAlpha, depth);
   }
   output.Commit();
+  if (request.savePreset) SavePreset(*request.savePreset, host->params(), values);
 }
 
 }  // namespace lumacurve

@@ -17,6 +17,7 @@ struct RenderRequest {
   std::optional<std::string> pixelAspect;  // "N/D"
   std::optional<std::string> depth;        // "8", "16" or "float"
   std::optional<std::string> rawSize;      // "WxH", for a raw input
+  std::optional<std::string> savePreset;   // where the effective values are saved as a preset
 };
 
 // Checks every option and parameter before anything is read or written; the output appears only

@@ -1,0 +1,43 @@
+// The plot command: values from the preset and settings, the figure drawn through the effect,
+// written as an 8-bit picture under a temporary name and renamed into place.
+#include "plot_command.h"
+
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+#include "atomic_output.h"
+#include "curve_order_warning.h"
+#include "curve_plot.h"
+#include "effect_host.h"
+#include "image_io.h"
+#include "param_setting.h"
+#include "preset.h"
+
+namespace lumacurve {
+
+void RunPlotCommand(const PlotRequest& request, const std::string& pluginPath) {
+  CheckImageWritable(request.output);
+  const std::unique_ptr<hostkit::Host> host = StartEffectHost(pluginPath);
+  hostkit::ParamValues values = hostkit::DefaultParamValues(host->params());
+  std::string title = "Luma Curve";
+  if (request.preset) {
+    ApplyPreset(*request.preset, host->params(), values);
+    title += ": " + std::filesystem::path(*request.preset).filename().string();
+  }
+  for (const std::string& setting : request.settings) {
+    ApplySetting(setting, host->params(), values);
+    title += (title == "Luma Curve" ? ": " : ", ") + setting;
+  }
+  WarnAboutCurveOrder(values, std::cerr);
+
+  const PlotCanvas canvas = DrawCurvePlot(*host, values, title);
+  AtomicOutput output(request.output);
+  if (!canvas.image().write(output.temporaryPath(), OIIO::TypeDesc::UINT8)) {
+    throw std::runtime_error("cannot write \"" + request.output +
+                             "\": " + canvas.image().geterror());
+  }
+  output.Commit();
+}
+
+}  // namespace lumacurve
