@@ -21,6 +21,8 @@ std::string_view TrimParamText(std::string_view text) { return TrimSpaces(text);
 std::optional<int32_t> ParsePopupText(std::string_view text, std::span<const std::string> choices,
                                       int32_t choiceCount) {
   const std::string_view trimmed = TrimSpaces(text);
+  // A blank choice has no name to be picked by, so a blank text names nothing.
+  if (trimmed.empty()) return std::nullopt;
   if (IsPlainDecimal(trimmed)) {
     int32_t number = 0;
     const bool fits =

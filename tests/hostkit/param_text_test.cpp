@@ -52,6 +52,10 @@ TEST(ParamText, TheChoiceCountBoundsNumbersAndNames) {
   EXPECT_EQ(hostkit::ParsePopupText("3", twoNames, 3), 3);
   EXPECT_EQ(hostkit::ParsePopupText("luma", twoNames, 3), 2);
   EXPECT_EQ(hostkit::ParsePopupText("1", {}, 0), std::nullopt);
+  // A blank name is no name: its choice is reached by number only.
+  const std::vector<std::string> blankSecond = {"A", " ", "C"};
+  EXPECT_EQ(hostkit::ParsePopupText(" ", blankSecond, 3), std::nullopt);
+  EXPECT_EQ(hostkit::ParsePopupText("2", blankSecond, 3), 2);
 }
 
 TEST(ParamText, CheckboxTakesOnOffTrueFalseOneZero) {

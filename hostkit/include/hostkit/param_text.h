@@ -16,7 +16,8 @@ std::string_view TrimParamText(std::string_view text);
 
 // A popup's 1-based number from a text: either a plain decimal number from 1 to choiceCount
 // (digits only, so no sign, point or exponent), or one of the first choiceCount choices, both
-// compared without surrounding white space and ignoring ASCII case. Nullopt for anything else.
+// compared without surrounding white space and ignoring ASCII case; a blank choice is reached by
+// its number only. Nullopt for anything else.
 std::optional<int32_t> ParsePopupText(std::string_view text, std::span<const std::string> choices,
                                       int32_t choiceCount);
 
