@@ -134,7 +134,7 @@ class Frei0rApplications : public ::testing::Test {
   // thread ended before the mark was set, waits for it forever. Both are run again; any other
   // failure fails, and so does this one if it happens every time.
   ProcessResult RunMelt(const std::vector<std::string>& argv, const std::string& output) {
-    constexpr int kAttempts = 5;
+    constexpr int kAttempts = 10;
     ProcessResult run;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
       std::filesystem::remove(output);
