@@ -22,8 +22,8 @@ double UnitFromSliderValue(const BridgeParam& param, double value);
 // A frei0r bool (0..1, true from 0.5 up) as the checkbox value 0 or 1.
 double CheckboxValueFromUnit(double unit);
 
-// A popup's 1-based number from a choice text (case and surrounding spaces ignored) or from the
-// number itself; nullopt for anything else.
+// A popup's 1-based number from a frei0r string, read as hostkit reads every popup text (a plain
+// number 1..choice count or a choice text); nullopt for anything else.
 std::optional<int32_t> ChoiceFromText(const BridgeParam& param, std::string_view text);
 
 }  // namespace lumacurve::frei0r

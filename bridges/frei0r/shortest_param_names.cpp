@@ -1,6 +1,8 @@
 // Shortest unambiguous path suffixes as parameter names.
 #include "shortest_param_names.h"
 
+#include <hostkit/param_text.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <set>
@@ -16,18 +18,12 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-std::string_view TrimSpaces(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::vector<std::string> Segments(std::string_view path) {
   std::vector<std::string> segments;
   size_t start = 0;
   while (true) {
     const size_t slash = path.find('/', start);
-    const std::string_view segment = TrimSpaces(path.substr(start, slash - start));
+    const std::string_view segment = hostkit::TrimParamText(path.substr(start, slash - start));
     if (!segment.empty()) segments.emplace_back(segment);
     if (slash == std::string_view::npos) break;
     start = slash + 1;

@@ -6,28 +6,24 @@
 
 namespace hostkit {
 
+void Library::DlcloseDeleter::operator()(void* handle) const { dlclose(handle); }
+
 Library::Library(const std::string& path) : path_(path), propertyList_(ReadPropertyList(path)) {
   dlerror();
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) {
+  handle_.reset(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
+  if (!handle_) {
     const char* reason = dlerror();
     throw std::runtime_error(
         path + ": cannot be loaded: " + (reason != nullptr ? reason : "unknown reason"));
   }
   dlerror();
-  void* symbol = dlsym(handle_, propertyList_.entryPoint.c_str());
+  void* symbol = dlsym(handle_.get(), propertyList_.entryPoint.c_str());
   const char* reason = dlerror();
   if (symbol == nullptr || reason != nullptr) {
-    dlclose(handle_);
-    handle_ = nullptr;
     throw std::runtime_error(path + ": entry point \"" + propertyList_.entryPoint +
                              "\" named by the property list is not exported");
   }
   entryPoint_ = reinterpret_cast<VXEffectMainFunc>(symbol);
-}
-
-Library::~Library() {
-  if (handle_ != nullptr) dlclose(handle_);
 }
 
 std::shared_ptr<const Library> Library::Load(const std::string& path) {

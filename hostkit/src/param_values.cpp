@@ -1,5 +1,6 @@
 // Parameter values: defaults from the model, and setting one from a text or a number after
 // checking it against the parameter's type and range.
+#include <hostkit/param_text.h>
 #include <hostkit/param_values.h>
 
 #include <charconv>
@@ -85,43 +86,31 @@ void SetNumberFor(const ParamInfo& param, ParamValues& values, double number,
 void SetTextFor(const ParamInfo& param, ParamValues& values, std::string_view text,
                 std::string_view key) {
   CheckSettable(param, key);
-  const std::string_view trimmed = TrimSpaces(text);
-  double number = 0.0;
   switch (param.type) {
-    case ParamType::Slider:
-      if (!ParseNumber(trimmed, number)) {
+    case ParamType::Slider: {
+      double number = 0.0;
+      if (!ParseNumber(text, number)) {
         Refuse(key, Quoted(text) + " is not a number; expected " +
                         FormatNumber(param.validMin.value_or(-INFINITY)) + " to " +
                         FormatNumber(param.validMax.value_or(INFINITY)));
       }
       SetNumberFor(param, values, number, key);
       return;
+    }
     case ParamType::Checkbox: {
-      const std::string lower = ToLowerAscii(trimmed);
-      if (lower == "on" || lower == "true" || lower == "1") {
-        Store(param, values, 1.0);
-      } else if (lower == "off" || lower == "false" || lower == "0") {
-        Store(param, values, 0.0);
-      } else {
-        Refuse(key, Quoted(text) + " is not one of on, off, true, false, 1, 0");
-      }
+      const std::optional<bool> on = ParseCheckboxText(text);
+      if (!on) Refuse(key, Quoted(text) + " is not one of on, off, true, false, 1, 0");
+      Store(param, values, *on ? 1.0 : 0.0);
       return;
     }
-    case ParamType::Popup:
-      if (ParseNumber(trimmed, number)) {
-        SetNumberFor(param, values, number, key);
-        return;
-      }
-      if (param.choices) {
-        for (size_t i = 0; i < param.choices->size() && i < static_cast<size_t>(param.numChoices);
-             ++i) {
-          if (EqualsIgnoreCase(TrimSpaces((*param.choices)[i]), trimmed)) {
-            Store(param, values, static_cast<double>(i + 1));
-            return;
-          }
-        }
-      }
-      Refuse(key, Quoted(text) + " is not one of " + AllowedPopupValues(param));
+    case ParamType::Popup: {
+      std::span<const std::string> choices;
+      if (param.choices) choices = *param.choices;
+      const std::optional<int32_t> choice = ParsePopupText(text, choices, param.numChoices);
+      if (!choice) Refuse(key, Quoted(text) + " is not one of " + AllowedPopupValues(param));
+      Store(param, values, static_cast<double>(*choice));
+      return;
+    }
     default:
       Refuse(key, "holds no value");
   }

@@ -5,13 +5,18 @@
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "frei0r_module.h"
@@ -72,6 +77,37 @@ std::vector<uint32_t> ReadImageAsBgra(const std::string& path) {
   return pixels;
 }
 
+// The number of threads of a running process, or 0 once it is gone.
+int ThreadCount(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
+  }
+  return 0;
+}
+
+// True for a file that exists and holds nothing.
+bool IsEmptyFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::file_size(path, error) == 0 && !error;
+}
+
+// True once melt has been down to one thread for a second with its output file created but
+// empty: the consumer thread, which creates and writes the file, has ended without a frame.
+// Before the consumer starts there is no file, and while it runs there are two threads at least.
+StuckCheck ConsumerEndedWithoutAFrame(const std::string& output) {
+  using Clock = std::chrono::steady_clock;
+  return [output, since = std::optional<Clock::time_point>()](pid_t pid) mutable {
+    if (!IsEmptyFile(output) || ThreadCount(pid) != 1) {
+      since.reset();
+      return false;
+    }
+    if (!since) since = Clock::now();
+    return Clock::now() - *since > std::chrono::seconds(1);
+  };
+}
+
 class Frei0rApplications : public ::testing::Test {
  protected:
   ScratchDir scratch;
@@ -88,7 +124,28 @@ class Frei0rApplications : public ::testing::Test {
     if (FindProgram(program).empty()) GTEST_SKIP() << program << " is not installed";
   }
 
-  ProcessResult Run(const std::vector<std::string>& argv) { return RunProcess(argv, environment); }
+  ProcessResult Run(const std::vector<std::string>& argv, const StuckCheck& isStuck = {}) {
+    return RunProcess(argv, environment, 180, isStuck);
+  }
+
+  // melt's avformat consumer marks itself running only after it has started its thread, and a
+  // thread that reaches its frame loop before that (likely on a loaded machine) ends at once
+  // without a frame. melt then either exits as if done, leaving the output empty, or, when the
+  // thread ended before the mark was set, waits for it forever. Both are run again; any other
+  // failure fails, and so does this one if it happens every time.
+  ProcessResult RunMelt(const std::vector<std::string>& argv, const std::string& output) {
+    constexpr int kAttempts = 10;
+    ProcessResult run;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+      std::filesystem::remove(output);
+      run = Run(argv, ConsumerEndedWithoutAFrame(output));
+      const bool noFrame = run.gaveUp || (run.exitCode == 0 && IsEmptyFile(output));
+      if (!noFrame) break;
+      std::fprintf(stderr, "melt's consumer ended without a frame (attempt %d of %d)\n", attempt,
+                   kAttempts);
+    }
+    return run;
+  }
 
   // The test card as PNG and as a raw BGRA frame, and the command-line renderer's output.
   struct Card {
@@ -224,7 +281,7 @@ TEST_F(Frei0rApplications, MeltRendersTheSameBytesAsTheCommandLine) {
     for (const char* arg : {"-consumer", "", "f=rawvideo", "vcodec=rawvideo", "pix_fmt=bgra"}) {
       argv.push_back(*arg == '\0' ? "avformat:" + output : arg);
     }
-    const ProcessResult run = Run(argv);
+    const ProcessResult run = RunMelt(argv, output);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(SamePixels(ReadRaw(output), card.expected));
   }

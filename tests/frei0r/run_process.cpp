@@ -34,8 +34,8 @@ std::string FindProgram(const std::string& name) {
 }
 
 ProcessResult RunProcess(const std::vector<std::string>& argv,
-                         const std::map<std::string, std::string>& environment,
-                         int timeoutSeconds) {
+                         const std::map<std::string, std::string>& environment, int timeoutSeconds,
+                         const StuckCheck& isStuck) {
   ProcessResult result;
   const ScratchDir scratch;
   const std::string logPath = scratch / "output.log";
@@ -75,10 +75,11 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
   int status = 0;
   bool timedOut = false;
   while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
+    timedOut = std::chrono::steady_clock::now() > deadline;
+    result.gaveUp = !timedOut && isStuck && isStuck(pid);
+    if (timedOut || result.gaveUp) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
-      timedOut = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -89,6 +90,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
   result.output = text.str();
   if (timedOut) {
     result.output += "\n(killed after " + std::to_string(timeoutSeconds) + " s)";
+  } else if (result.gaveUp) {
+    result.output += "\n(killed as stuck)";
   } else if (WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);
   }

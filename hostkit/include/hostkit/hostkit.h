@@ -9,6 +9,7 @@
 #include <hostkit/library.h>
 #include <hostkit/library_file.h>
 #include <hostkit/param_model.h>
+#include <hostkit/param_text.h>
 #include <hostkit/param_values.h>
 #include <hostkit/pixel_format.h>
 #include <hostkit/property_list.h>

@@ -16,7 +16,6 @@ namespace hostkit {
 class Library {
  public:
   explicit Library(const std::string& path);
-  ~Library();
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
 
@@ -28,9 +27,15 @@ class Library {
   VXEffectMainFunc entryPoint() const { return entryPoint_; }
 
  private:
+  // Closes a dlopen handle; the handle owns the library from the moment it is opened, so every
+  // way out of the constructor closes it again.
+  struct DlcloseDeleter {
+    void operator()(void* handle) const;
+  };
+
   std::string path_;
   PropertyList propertyList_;
-  void* handle_ = nullptr;
+  std::unique_ptr<void, DlcloseDeleter> handle_;
   VXEffectMainFunc entryPoint_ = nullptr;
 };
 

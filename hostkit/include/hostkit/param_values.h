@@ -18,9 +18,9 @@ struct ParamValues {
 ParamValues DefaultParamValues(const ParamModel& model);
 
 // Sets the parameter key names (see ParamModel::Find; groups are not settable) from a text: a
-// number for a slider (within the valid range, NaN refused); on/off/true/false/1/0 for a
-// checkbox; a 1-based number or a choice text (case-insensitive) for a popup. Throws
-// std::invalid_argument naming the key and the allowed values or range; values stays unchanged.
+// number for a slider (within the valid range, NaN refused); for a checkbox or a popup whatever
+// ParseCheckboxText or ParsePopupText accepts (param_text.h). Throws std::invalid_argument naming
+// the key and the allowed values or range; values stays unchanged.
 void SetParamValue(const ParamModel& model, ParamValues& values, std::string_view key,
                    std::string_view text);
 
