@@ -10,7 +10,7 @@ FORMAT_FILES = git ls-files '*.cpp' '*.h'
 REQUIRE_CLANG_FORMAT = command -v $(CLANG_FORMAT) > /dev/null || { \
   echo "$@: $(CLANG_FORMAT) not found; install the Debian package clang-format-14" >&2; exit 1; }
 
-.PHONY: all setup configure build test demo clean format format-check
+.PHONY: all setup configure build test demo clean format format-check fuzz
 
 all: build
 
@@ -44,6 +44,10 @@ format-check: setup
 	if [ -n "$$differ" ]; then \
 	  echo "format-check: not formatted as $(CLANG_FORMAT) formats them (make format fixes):" >&2; \
 	  echo "$$differ" | sed 's/^/  /' >&2; exit 1; fi
+
+# The fuzz targets under libFuzzer (clang, both sanitizers), FUZZ_SECONDS each (default 60).
+fuzz: setup
+	@bash scripts/fuzz.sh
 
 clean:
 	rm -rf $(BUILD)

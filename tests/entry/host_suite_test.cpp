@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "fake_host.h"
 #include "entry/effect_main.h"
+#include "fake_host.h"
 
 namespace {
 

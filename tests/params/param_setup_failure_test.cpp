@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "entry/effect_main.h"
 #include "failing_allocation.h"
 #include "fake_host.h"
-#include "entry/effect_main.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
 #include "entry/effect_main.h"
+#include "fake_host.h"
 
 namespace {
 
