@@ -2,59 +2,26 @@
 // zero outside the plane, or a plain copy when there is nothing to blur.
 #include "qualifier/soften_mask.h"
 
+#include <alloca.h>
 #include <vxfx/vxfx_pixel_service.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 
-#include "qualifier/add_filter_lines.h"
-#include "qualifier/apply_anti_causal_filter.h"
-#include "qualifier/apply_causal_filter.h"
-#include "qualifier/soften_coefficients.h"
 #include "host_services/scoped_transient_block.h"
+#include "qualifier/soften_coefficients.h"
+#include "scoped_soften_float_mode.h"
+#include "soften_lines.h"
+#include "soften_simd.h"
 
 namespace {
 
 // Work areas up to this size live on the stack; larger ones are borrowed from the service.
 constexpr int64_t kStackWorkAreaBytes = 262144;
-constexpr int64_t kStackWorkAreaCells = kStackWorkAreaBytes / static_cast<int64_t>(sizeof(float));
 
-// Zero cells on either side of the lines: two history cells are read, four are kept.
-constexpr int64_t kGuardCells = 4;
-
-// The three lines of one work area of 3L + 16 cells: forward output, backward output and input,
-// each with zero cells where the recursions look beyond the line.
-struct SoftenLines {
-  float* forward;   // cells 4 .. L+3, after four zero cells
-  float* backward;  // cells L+4 .. 2L+3
-  float* input;     // cells 2L+8 .., after four zero cells at 2L+4 .. 2L+7
-};
-
-int64_t SoftenWorkAreaCells(int64_t longestLine) { return 3 * longestLine + 16; }
-
-SoftenLines LayOutSoftenLines(float* cells, int64_t longestLine) {
-  return {cells + kGuardCells, cells + longestLine + kGuardCells,
-          cells + 2 * longestLine + 2 * kGuardCells};
-}
-
-// Clears the history before each line and the four cells after a line of this length.
-void ZeroGuardCells(const SoftenLines& lines, int32_t length) {
-  std::fill(lines.forward - kGuardCells, lines.forward, 0.0f);
-  std::fill(lines.input - kGuardCells, lines.input, 0.0f);
-  std::fill(lines.backward + length, lines.backward + length + kGuardCells, 0.0f);
-  std::fill(lines.input + length, lines.input + length + kGuardCells, 0.0f);
-}
-
-const float* RowAt(const float* plane, int32_t stride, int32_t row) {
-  return reinterpret_cast<const float*>(reinterpret_cast<const char*>(plane) +
-                                        static_cast<ptrdiff_t>(row) * stride);
-}
-
-float* RowAt(float* plane, int32_t stride, int32_t row) {
-  return reinterpret_cast<float*>(reinterpret_cast<char*>(plane) +
-                                  static_cast<ptrdiff_t>(row) * stride);
-}
+// Work-area cells start on a cache line.
+constexpr int64_t kWorkAreaAlignment = 64;
 
 void CopyPlane(const float* source, int32_t sourceStride, float* destination,
                int32_t destinationStride, int32_t width, int32_t height) {
@@ -65,51 +32,72 @@ void CopyPlane(const float* source, int32_t sourceStride, float* destination,
     return;
   }
   for (int32_t row = 0; row < height; ++row) {
-    CopyMemoryBlock(RowAt(destination, destinationStride, row), RowAt(source, sourceStride, row),
-                    static_cast<uint64_t>(rowBytes));
+    CopyMemoryBlock(SoftenRowAt(destination, destinationStride, row),
+                    SoftenRowAt(source, sourceStride, row), static_cast<uint64_t>(rowBytes));
   }
 }
 
-void FilterLine(const SoftenLines& lines, const SoftenCoefficients& k, int32_t length) {
-  ApplyCausalFilter(lines.forward, k.p0, k.p1, k.d1, k.d2, lines.input, length);
-  ApplyAntiCausalFilter(lines.backward, k.m1, k.m2, k.d1, k.d2, lines.input, length);
+// The bytes a plane's rows span, whichever way its stride runs.
+struct ByteSpan {
+  uintptr_t begin, end;
+};
+
+ByteSpan PlaneSpan(const float* plane, int32_t stride, int32_t width, int32_t height) {
+  const uintptr_t first = reinterpret_cast<uintptr_t>(plane);
+  const uintptr_t last = reinterpret_cast<uintptr_t>(SoftenRowAt(plane, stride, height - 1));
+  const uintptr_t rowBytes = static_cast<uintptr_t>(width) * sizeof(float);
+  return {std::min(first, last), std::max(first, last) + rowBytes};
 }
 
-void SoftenRows(const SoftenLines& lines, const SoftenCoefficients& k, const float* source,
-                int32_t sourceStride, float* destination, int32_t destinationStride, int32_t width,
-                int32_t height) {
-  ZeroGuardCells(lines, width);
-  const size_t rowBytes = static_cast<size_t>(width) * sizeof(float);
-  for (int32_t row = 0; row < height; ++row) {
-    std::memcpy(lines.input, RowAt(source, sourceStride, row), rowBytes);
-    FilterLine(lines, k, width);
-    AddFilterLines(RowAt(destination, destinationStride, row), lines.forward, lines.backward,
-                   width);
+bool PlanesOverlap(const float* source, int32_t sourceStride, const float* destination,
+                   int32_t destinationStride, int32_t width, int32_t height) {
+  const ByteSpan a = PlaneSpan(source, sourceStride, width, height);
+  const ByteSpan b = PlaneSpan(destination, destinationStride, width, height);
+  return a.begin < b.end && b.begin < a.end;
+}
+
+void SoftenRowsOn(SimdTarget target, const SoftenLines& lines, const SoftenCoefficients& k,
+                  const float* source, int32_t sourceStride, float* destination,
+                  int32_t destinationStride, int32_t width, int32_t height) {
+  const bool apart =
+      !PlanesOverlap(source, sourceStride, destination, destinationStride, width, height);
+  if (apart && target == SimdTarget::kAvx2) {
+    soften_simd::N_AVX2::SoftenRows(k, source, sourceStride, destination, destinationStride, width,
+                                    height);
+  } else if (apart && target == SimdTarget::kSse4) {
+    soften_simd::N_SSE4::SoftenRows(k, source, sourceStride, destination, destinationStride, width,
+                                    height);
+  } else {
+    SoftenRowsLineByLine(lines, k, source, sourceStride, destination, destinationStride, width,
+                         height);
   }
 }
 
-// Each column is gathered into the contiguous input line, so the recursions see the same memory
-// layout as for rows; source and destination may be the same plane.
-void SoftenColumns(const SoftenLines& lines, const SoftenCoefficients& k, const float* source,
-                   int32_t sourceStride, float* destination, int32_t destinationStride,
-                   int32_t width, int32_t height) {
-  ZeroGuardCells(lines, height);
-  for (int32_t column = 0; column < width; ++column) {
-    for (int32_t row = 0; row < height; ++row) {
-      lines.input[row] = RowAt(source, sourceStride, row)[column];
+// In place the forward results have nowhere to wait, so that pass goes line by line.
+void SoftenColumnsOn(SimdTarget target, const SoftenLines& lines, const SoftenCoefficients& k,
+                     const float* source, int32_t sourceStride, float* destination,
+                     int32_t destinationStride, int32_t width, int32_t height) {
+  int32_t done = 0;
+  if (!PlanesOverlap(source, sourceStride, destination, destinationStride, width, height)) {
+    if (target == SimdTarget::kAvx2) {
+      done = soften_simd::N_AVX2::SoftenColumns(k, source, sourceStride, destination,
+                                                destinationStride, width, height);
+    } else if (target == SimdTarget::kSse4) {
+      done = soften_simd::N_SSE4::SoftenColumns(k, source, sourceStride, destination,
+                                                destinationStride, width, height);
     }
-    FilterLine(lines, k, height);
-    for (int32_t row = 0; row < height; ++row) {
-      RowAt(destination, destinationStride, row)[column] = lines.forward[row] + lines.backward[row];
-    }
+  }
+  if (done < width) {
+    SoftenColumnsLineByLine(lines, k, source, sourceStride, destination, destinationStride, done,
+                            width, height);
   }
 }
 
 }  // namespace
 
-void SoftenMask(const float* source, int32_t sourceStride, float* destination,
-                int32_t destinationStride, int32_t width, int32_t height, double sigma,
-                int32_t direction) {
+void SoftenMaskOnTarget(SimdTarget target, const float* source, int32_t sourceStride,
+                        float* destination, int32_t destinationStride, int32_t width,
+                        int32_t height, double sigma, int32_t direction) {
   if (source == nullptr || destination == nullptr || sourceStride == 0 || destinationStride == 0 ||
       width <= 0 || height <= 0) {
     return;
@@ -123,14 +111,23 @@ void SoftenMask(const float* source, int32_t sourceStride, float* destination,
   const bool alongColumns = (direction & kSoftenColumns) != 0;
   if (!alongRows && !alongColumns) return;
 
+  const ScopedSoftenFloatMode floatMode;
   const int64_t longestLine = std::max<int64_t>(width, height);
-  const int64_t cellCount = SoftenWorkAreaCells(longestLine);
-  float stackCells[kStackWorkAreaCells];
+  const int64_t workAreaBytes =
+      SoftenWorkAreaCells(longestLine) * static_cast<int64_t>(sizeof(float));
   ScopedTransientBlock lentCells;
-  float* cells = stackCells;
-  if (cellCount > kStackWorkAreaCells) {
-    cells =
-        static_cast<float*>(lentCells.Allocate(static_cast<uint64_t>(cellCount) * sizeof(float)));
+  float* cells = nullptr;
+  if (workAreaBytes <= kStackWorkAreaBytes) {
+    // Only the bytes this plane's lines need, not the limit: hosts render on threads with small
+    // stacks. alloca rather than a fixed array, which would reserve the whole limit whatever the
+    // width; the size is bounded by the limit just checked, and this function is never inlined
+    // into a loop (it allocates once per call).
+    void* stackBytes = alloca(static_cast<size_t>(workAreaBytes + kWorkAreaAlignment));
+    const uintptr_t address = reinterpret_cast<uintptr_t>(stackBytes);
+    cells = reinterpret_cast<float*>((address + kWorkAreaAlignment - 1) &
+                                     ~static_cast<uintptr_t>(kWorkAreaAlignment - 1));
+  } else {
+    cells = static_cast<float*>(lentCells.Allocate(static_cast<uint64_t>(workAreaBytes)));
     // Without a work area the mask passes through unblurred instead of through a null pointer.
     if (cells == nullptr) {
       CopyPlane(source, sourceStride, destination, destinationStride, width, height);
@@ -141,14 +138,23 @@ void SoftenMask(const float* source, int32_t sourceStride, float* destination,
   const SoftenCoefficients k = ComputeSoftenCoefficients(sigma);
 
   if (alongRows) {
-    SoftenRows(lines, k, source, sourceStride, destination, destinationStride, width, height);
+    SoftenRowsOn(target, lines, k, source, sourceStride, destination, destinationStride, width,
+                 height);
   }
   if (alongColumns) {
     if (alongRows) {
-      SoftenColumns(lines, k, destination, destinationStride, destination, destinationStride, width,
-                    height);
+      SoftenColumnsOn(target, lines, k, destination, destinationStride, destination,
+                      destinationStride, width, height);
     } else {
-      SoftenColumns(lines, k, source, sourceStride, destination, destinationStride, width, height);
+      SoftenColumnsOn(target, lines, k, source, sourceStride, destination, destinationStride, width,
+                      height);
     }
   }
+}
+
+void SoftenMask(const float* source, int32_t sourceStride, float* destination,
+                int32_t destinationStride, int32_t width, int32_t height, double sigma,
+                int32_t direction) {
+  SoftenMaskOnTarget(DetectSimdTarget(), source, sourceStride, destination, destinationStride,
+                     width, height, sigma, direction);
 }
