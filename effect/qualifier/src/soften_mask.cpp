@@ -59,32 +59,35 @@ bool PlanesOverlap(const float* source, int32_t sourceStride, const float* desti
 void SoftenRowsOn(SimdTarget target, const SoftenLines& lines, const SoftenCoefficients& k,
                   const float* source, int32_t sourceStride, float* destination,
                   int32_t destinationStride, int32_t width, int32_t height) {
-  const bool apart =
-      !PlanesOverlap(source, sourceStride, destination, destinationStride, width, height);
-  if (apart && target == SimdTarget::kAvx2) {
-    soften_simd::N_AVX2::SoftenRows(k, source, sourceStride, destination, destinationStride, width,
-                                    height);
-  } else if (apart && target == SimdTarget::kSse4) {
-    soften_simd::N_SSE4::SoftenRows(k, source, sourceStride, destination, destinationStride, width,
-                                    height);
-  } else {
-    SoftenRowsLineByLine(lines, k, source, sourceStride, destination, destinationStride, width,
-                         height);
+  int32_t done = 0;
+  if (!PlanesOverlap(source, sourceStride, destination, destinationStride, width, height)) {
+    if (target == SimdTarget::kAvx2) {
+      done = soften_simd::N_AVX2::SoftenRows(k, source, sourceStride, destination,
+                                             destinationStride, width, height);
+    } else if (target == SimdTarget::kSse4) {
+      done = soften_simd::N_SSE4::SoftenRows(k, source, sourceStride, destination,
+                                             destinationStride, width, height);
+    }
+  }
+  if (done < height) {
+    SoftenRowsLineByLine(lines, k, SoftenRowAt(source, sourceStride, done), sourceStride,
+                         SoftenRowAt(destination, destinationStride, done), destinationStride,
+                         width, height - done);
   }
 }
 
 // In place the forward results have nowhere to wait, so that pass goes line by line.
-void SoftenColumnsOn(SimdTarget target, const SoftenLines& lines, const SoftenCoefficients& k,
-                     const float* source, int32_t sourceStride, float* destination,
-                     int32_t destinationStride, int32_t width, int32_t height) {
+void SoftenColumnsOn(SimdTarget target, float* cells, const SoftenLines& lines,
+                     const SoftenCoefficients& k, const float* source, int32_t sourceStride,
+                     float* destination, int32_t destinationStride, int32_t width, int32_t height) {
   int32_t done = 0;
   if (!PlanesOverlap(source, sourceStride, destination, destinationStride, width, height)) {
     if (target == SimdTarget::kAvx2) {
       done = soften_simd::N_AVX2::SoftenColumns(k, source, sourceStride, destination,
-                                                destinationStride, width, height);
+                                                destinationStride, width, height, cells);
     } else if (target == SimdTarget::kSse4) {
       done = soften_simd::N_SSE4::SoftenColumns(k, source, sourceStride, destination,
-                                                destinationStride, width, height);
+                                                destinationStride, width, height, cells);
     }
   }
   if (done < width) {
@@ -143,11 +146,11 @@ void SoftenMaskOnTarget(SimdTarget target, const float* source, int32_t sourceSt
   }
   if (alongColumns) {
     if (alongRows) {
-      SoftenColumnsOn(target, lines, k, destination, destinationStride, destination,
+      SoftenColumnsOn(target, cells, lines, k, destination, destinationStride, destination,
                       destinationStride, width, height);
     } else {
-      SoftenColumnsOn(target, lines, k, source, sourceStride, destination, destinationStride, width,
-                      height);
+      SoftenColumnsOn(target, cells, lines, k, source, sourceStride, destination, destinationStride,
+                      width, height);
     }
   }
 }

@@ -32,8 +32,12 @@ constexpr size_t kLanes = hn::MaxLanes(D());
 static_assert(kLanes == 4 || kLanes == 8, "tiles are 4 x 4 or 8 x 8");
 constexpr int32_t kTile = static_cast<int32_t>(kLanes);
 
-// Independent lines in flight at once, so that one recursion's latency hides another's.
-constexpr size_t kGroups = 2;
+// Row groups in flight at once. More groups would hide more of one recursion's latency, but their
+// rows' streams (source and destination, forward and back) then outgrow the L2 cache at 4K.
+constexpr size_t kGroups = 1;
+
+// How far ahead along its rows the forward row pass asks for memory: a few cache lines.
+constexpr int32_t kPrefetchCells = 256;
 
 struct Coefficients {
   V p0, p1, m1, m2, d1, d2;
@@ -95,6 +99,7 @@ HWY_INLINE void Transpose(V* tile) {
   if constexpr (kLanes == 8) {
     const D d;
     TransposeBlocks4(tile[4], tile[5], tile[6], tile[7]);
+#pragma GCC unroll 8
     for (size_t i = 0; i < 4; ++i) {
       const V low = tile[i];
       const V high = tile[i + 4];
@@ -136,6 +141,7 @@ HWY_INLINE void StorePartialTile(V* tile, int32_t column, int32_t count, float* 
 
 HWY_INLINE void LoadTile(const float* const* rows, int32_t column, V* tile) {
   const D d;
+#pragma GCC unroll 8
   for (size_t j = 0; j < kLanes; ++j) tile[j] = hn::LoadU(d, rows[j] + column);
   Transpose(tile);
 }
@@ -143,37 +149,63 @@ HWY_INLINE void LoadTile(const float* const* rows, int32_t column, V* tile) {
 HWY_INLINE void StoreTile(V* tile, int32_t column, float* const* rows) {
   const D d;
   Transpose(tile);
+#pragma GCC unroll 8
   for (size_t j = 0; j < kLanes; ++j) hn::StoreU(tile[j], d, rows[j] + column);
 }
 
-// Runs count steps of the forward recursion over a transposed tile, replacing inputs by outputs.
-HWY_INLINE void ForwardTile(const Coefficients& k, ForwardState& s, V* tile, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    const V out = ForwardStep(k, s.previousInput, tile[i], s.previous, s.beforePrevious);
-    s.previousInput = tile[i];
-    s.beforePrevious = s.previous;
-    s.previous = out;
-    tile[i] = out;
-  }
+// The forward results of a whole tile wait in the destination untransposed: column i of the tile
+// goes where row i's cells of the tile lie, and comes back from there before being overwritten.
+HWY_INLINE void StoreColumns(const V* tile, int32_t column, float* const* rows) {
+  const D d;
+#pragma GCC unroll 8
+  for (size_t i = 0; i < kLanes; ++i) hn::StoreU(tile[i], d, rows[i] + column);
 }
 
-// Runs the backward recursion over columns count-1 .. 0 of a transposed input tile and adds the
-// forward tile, which then holds the output.
-HWY_INLINE void BackwardTile(const Coefficients& k, BackwardState& s, const V* input, V* forward,
+HWY_INLINE void LoadColumns(float* const* rows, int32_t column, V* tile) {
+  const D d;
+#pragma GCC unroll 8
+  for (size_t i = 0; i < kLanes; ++i) tile[i] = hn::LoadU(d, rows[i] + column);
+}
+
+// Runs count steps of the forward recursion over Groups transposed tiles, replacing inputs by
+// outputs; the groups' independent recursions are interleaved step by step.
+template <size_t Groups>
+HWY_INLINE void ForwardTiles(const Coefficients& k, ForwardState* s, V (*tiles)[kLanes],
                              int32_t count) {
-  for (int32_t i = count - 1; i >= 0; --i) {
-    const V out = BackwardStep(k, s.afterNextInput, s.nextInput, s.next, s.afterNext);
-    s.afterNextInput = s.nextInput;
-    s.nextInput = input[i];
-    s.afterNext = s.next;
-    s.next = out;
-    forward[i] = Flush(k, hn::Add(forward[i], out));
+#pragma GCC unroll 8
+  for (int32_t i = 0; i < count; ++i) {
+#pragma GCC unroll 4
+    for (size_t g = 0; g < Groups; ++g) {
+      const V input = tiles[g][i];
+      const V out = ForwardStep(k, s[g].previousInput, input, s[g].previous, s[g].beforePrevious);
+      s[g].previousInput = input;
+      s[g].beforePrevious = s[g].previous;
+      s[g].previous = out;
+      tiles[g][i] = out;
+    }
   }
 }
 
-// Groups rows of kLanes each, forward results held in the destination rows. A row may appear in
-// several lanes of one group (to fill the last group): every lane then computes the same values,
-// and each tile is read whole before it is written.
+// Runs the backward recursion over columns count-1 .. 0 of Groups transposed input tiles and adds
+// the forward tiles, which then hold the output.
+template <size_t Groups>
+HWY_INLINE void BackwardTiles(const Coefficients& k, BackwardState* s, const V (*inputs)[kLanes],
+                              V (*forward)[kLanes], int32_t count) {
+#pragma GCC unroll 8
+  for (int32_t i = count - 1; i >= 0; --i) {
+#pragma GCC unroll 4
+    for (size_t g = 0; g < Groups; ++g) {
+      const V out = BackwardStep(k, s[g].afterNextInput, s[g].nextInput, s[g].next, s[g].afterNext);
+      s[g].afterNextInput = s[g].nextInput;
+      s[g].nextInput = inputs[g][i];
+      s[g].afterNext = s[g].next;
+      s[g].next = out;
+      forward[g][i] = Flush(k, hn::Add(forward[g][i], out));
+    }
+  }
+}
+
+// Groups x kLanes distinct rows, forward results held in the destination rows.
 template <size_t Groups>
 void SoftenRowGroups(const Coefficients& k, const float* const* source, float* const* destination,
                      int32_t width) {
@@ -183,135 +215,132 @@ void SoftenRowGroups(const Coefficients& k, const float* const* source, float* c
 
   ForwardState forward[Groups];
   for (ForwardState& s : forward) s = {hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+  V tiles[Groups][kLanes];
   for (int32_t column = 0; column < full; column += kTile) {
-    for (size_t g = 0; g < Groups; ++g) {
-      V tile[kLanes];
-      LoadTile(source + g * kLanes, column, tile);
-      ForwardTile(k, forward[g], tile, kTile);
-      StoreTile(tile, column, destination + g * kLanes);
+    // Groups x kLanes rows are too many streams for the hardware prefetcher; each row's first
+    // touch comes from memory, and the destination's from a read for ownership.
+    if (column + kPrefetchCells < full) {
+      for (size_t j = 0; j < Groups * kLanes; ++j) {
+        __builtin_prefetch(source[j] + column + kPrefetchCells, 0);
+        __builtin_prefetch(destination[j] + column + kPrefetchCells, 1);
+      }
     }
+    for (size_t g = 0; g < Groups; ++g) LoadTile(source + g * kLanes, column, tiles[g]);
+    ForwardTiles<Groups>(k, forward, tiles, kTile);
+    for (size_t g = 0; g < Groups; ++g) StoreColumns(tiles[g], column, destination + g * kLanes);
   }
   if (rest > 0) {
+    for (size_t g = 0; g < Groups; ++g) LoadPartialTile(source + g * kLanes, full, rest, tiles[g]);
+    ForwardTiles<Groups>(k, forward, tiles, rest);
     for (size_t g = 0; g < Groups; ++g) {
-      V tile[kLanes];
-      LoadPartialTile(source + g * kLanes, full, rest, tile);
-      ForwardTile(k, forward[g], tile, rest);
-      StorePartialTile(tile, full, rest, destination + g * kLanes);
+      StorePartialTile(tiles[g], full, rest, destination + g * kLanes);
     }
   }
 
   BackwardState backward[Groups];
   for (BackwardState& s : backward) s = {hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+  V inputs[Groups][kLanes];
   if (rest > 0) {
     for (size_t g = 0; g < Groups; ++g) {
-      V input[kLanes];
-      V tile[kLanes];
-      LoadPartialTile(source + g * kLanes, full, rest, input);
-      LoadPartialTile(destination + g * kLanes, full, rest, tile);
-      BackwardTile(k, backward[g], input, tile, rest);
-      StorePartialTile(tile, full, rest, destination + g * kLanes);
+      LoadPartialTile(source + g * kLanes, full, rest, inputs[g]);
+      LoadPartialTile(destination + g * kLanes, full, rest, tiles[g]);
+    }
+    BackwardTiles<Groups>(k, backward, inputs, tiles, rest);
+    for (size_t g = 0; g < Groups; ++g) {
+      StorePartialTile(tiles[g], full, rest, destination + g * kLanes);
     }
   }
   for (int32_t column = full - kTile; column >= 0; column -= kTile) {
     for (size_t g = 0; g < Groups; ++g) {
-      V input[kLanes];
-      V tile[kLanes];
-      LoadTile(source + g * kLanes, column, input);
-      LoadTile(destination + g * kLanes, column, tile);
-      BackwardTile(k, backward[g], input, tile, kTile);
-      StoreTile(tile, column, destination + g * kLanes);
+      LoadTile(source + g * kLanes, column, inputs[g]);
+      LoadColumns(destination + g * kLanes, column, tiles[g]);
     }
+    BackwardTiles<Groups>(k, backward, inputs, tiles, kTile);
+    for (size_t g = 0; g < Groups; ++g) StoreTile(tiles[g], column, destination + g * kLanes);
   }
 }
 
-// One strip of Groups x kLanes adjacent columns from column: forward down, backward up.
-template <size_t Groups>
-void SoftenColumnStrip(const Coefficients& k, const float* source, int32_t sourceStride,
-                       float* destination, int32_t destinationStride, int32_t column,
-                       int32_t height) {
+// The column pass a row at a time across the whole width, every vector of columns an independent
+// recursion. The forward pass finds x[i-1] in the source and f[i-1], f[i-2] in the destination
+// rows it wrote; the backward pass finds x[i+1], x[i+2] in the source and keeps g[i+1], g[i+2] in
+// two rows of the work area, g[i] replacing g[i+2].
+void SoftenColumnVectors(const Coefficients& k, const float* source, int32_t sourceStride,
+                         float* destination, int32_t destinationStride, int32_t columns,
+                         int32_t height, float* backwardRows) {
   const D d;
-  ForwardState forward[Groups];
-  for (ForwardState& s : forward) s = {hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+  const V zero = hn::Zero(d);
   for (int32_t row = 0; row < height; ++row) {
-    const float* in = SoftenRowAt(source, sourceStride, row) + column;
-    float* out = SoftenRowAt(destination, destinationStride, row) + column;
-    for (size_t g = 0; g < Groups; ++g) {
-      ForwardState& s = forward[g];
-      const V input = hn::LoadU(d, in + g * kLanes);
-      const V f = ForwardStep(k, s.previousInput, input, s.previous, s.beforePrevious);
-      s.previousInput = input;
-      s.beforePrevious = s.previous;
-      s.previous = f;
-      hn::StoreU(f, d, out + g * kLanes);
+    const float* in = SoftenRowAt(source, sourceStride, row);
+    const float* inAbove = row >= 1 ? SoftenRowAt(source, sourceStride, row - 1) : nullptr;
+    const float* fAbove = row >= 1 ? SoftenRowAt(destination, destinationStride, row - 1) : nullptr;
+    const float* fTwoAbove =
+        row >= 2 ? SoftenRowAt(destination, destinationStride, row - 2) : nullptr;
+    float* out = SoftenRowAt(destination, destinationStride, row);
+    for (int32_t c = 0; c < columns; c += kTile) {
+      const V previousInput = inAbove ? hn::LoadU(d, inAbove + c) : zero;
+      const V previous = fAbove ? hn::LoadU(d, fAbove + c) : zero;
+      const V beforePrevious = fTwoAbove ? hn::LoadU(d, fTwoAbove + c) : zero;
+      hn::StoreU(ForwardStep(k, previousInput, hn::LoadU(d, in + c), previous, beforePrevious), d,
+                 out + c);
     }
   }
 
-  BackwardState backward[Groups];
-  for (BackwardState& s : backward) s = {hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+  float* const parity[2] = {backwardRows, backwardRows + columns};
+  for (int32_t c = 0; c < columns; c += kTile) {
+    hn::StoreU(zero, d, parity[0] + c);
+    hn::StoreU(zero, d, parity[1] + c);
+  }
   for (int32_t row = height - 1; row >= 0; --row) {
-    const float* in = SoftenRowAt(source, sourceStride, row) + column;
-    float* out = SoftenRowAt(destination, destinationStride, row) + column;
-    for (size_t g = 0; g < Groups; ++g) {
-      BackwardState& s = backward[g];
-      const V g0 = BackwardStep(k, s.afterNextInput, s.nextInput, s.next, s.afterNext);
-      s.afterNextInput = s.nextInput;
-      s.nextInput = hn::LoadU(d, in + g * kLanes);
-      s.afterNext = s.next;
-      s.next = g0;
-      hn::StoreU(Flush(k, hn::Add(hn::LoadU(d, out + g * kLanes), g0)), d, out + g * kLanes);
+    const float* inBelow = row + 1 < height ? SoftenRowAt(source, sourceStride, row + 1) : nullptr;
+    const float* inTwoBelow =
+        row + 2 < height ? SoftenRowAt(source, sourceStride, row + 2) : nullptr;
+    float* next = parity[(row + 1) & 1];
+    float* afterNext = parity[row & 1];
+    float* out = SoftenRowAt(destination, destinationStride, row);
+    for (int32_t c = 0; c < columns; c += kTile) {
+      const V nextInput = inBelow ? hn::LoadU(d, inBelow + c) : zero;
+      const V afterNextInput = inTwoBelow ? hn::LoadU(d, inTwoBelow + c) : zero;
+      const V g = BackwardStep(k, afterNextInput, nextInput, hn::LoadU(d, next + c),
+                               hn::LoadU(d, afterNext + c));
+      hn::StoreU(g, d, afterNext + c);
+      hn::StoreU(Flush(k, hn::Add(hn::LoadU(d, out + c), g)), d, out + c);
     }
   }
 }
 
 }  // namespace
 
-void SoftenRows(const SoftenCoefficients& coefficients, const float* source, int32_t sourceStride,
-                float* destination, int32_t destinationStride, int32_t width, int32_t height) {
+int32_t SoftenRows(const SoftenCoefficients& coefficients, const float* source,
+                   int32_t sourceStride, float* destination, int32_t destinationStride,
+                   int32_t width, int32_t height) {
   const Coefficients k = Broadcast(coefficients);
   const float* sourceRows[kGroups * kLanes];
   float* destinationRows[kGroups * kLanes];
+  const auto pointRows = [&](int32_t first, size_t count) {
+    for (size_t j = 0; j < count; ++j) {
+      const int32_t row = first + static_cast<int32_t>(j);
+      sourceRows[j] = SoftenRowAt(source, sourceStride, row);
+      destinationRows[j] = SoftenRowAt(destination, destinationStride, row);
+    }
+  };
   int32_t row = 0;
   for (; row + static_cast<int32_t>(kGroups * kLanes) <= height;
        row += static_cast<int32_t>(kGroups * kLanes)) {
-    for (size_t j = 0; j < kGroups * kLanes; ++j) {
-      sourceRows[j] = SoftenRowAt(source, sourceStride, row + static_cast<int32_t>(j));
-      destinationRows[j] =
-          SoftenRowAt(destination, destinationStride, row + static_cast<int32_t>(j));
-    }
+    pointRows(row, kGroups * kLanes);
     SoftenRowGroups<kGroups>(k, sourceRows, destinationRows, width);
   }
-  // The last rows one group at a time, the final row repeated in the spare lanes.
-  for (; row < height; row += kTile) {
-    for (size_t j = 0; j < kLanes; ++j) {
-      const int32_t r = std::min(row + static_cast<int32_t>(j), height - 1);
-      sourceRows[j] = SoftenRowAt(source, sourceStride, r);
-      destinationRows[j] = SoftenRowAt(destination, destinationStride, r);
-    }
-    SoftenRowGroups<1>(k, sourceRows, destinationRows, width);
-  }
+  return row;
 }
 
 int32_t SoftenColumns(const SoftenCoefficients& coefficients, const float* source,
                       int32_t sourceStride, float* destination, int32_t destinationStride,
-                      int32_t width, int32_t height) {
-  if (width < kTile) return 0;
-  const Coefficients k = Broadcast(coefficients);
-  constexpr int32_t kStrip = static_cast<int32_t>(kGroups * kLanes);
-  int32_t column = 0;
-  for (; column + kStrip <= width; column += kStrip) {
-    SoftenColumnStrip<kGroups>(k, source, sourceStride, destination, destinationStride, column,
-                               height);
+                      int32_t width, int32_t height, float* backwardRows) {
+  const int32_t columns = width - width % kTile;
+  if (columns > 0) {
+    SoftenColumnVectors(Broadcast(coefficients), source, sourceStride, destination,
+                        destinationStride, columns, height, backwardRows);
   }
-  for (; column + kTile <= width; column += kTile) {
-    SoftenColumnStrip<1>(k, source, sourceStride, destination, destinationStride, column, height);
-  }
-  // The last columns as one strip ending at the edge: the columns it repeats come out the same,
-  // since the source is not the destination.
-  if (column < width) {
-    SoftenColumnStrip<1>(k, source, sourceStride, destination, destinationStride, width - kTile,
-                         height);
-  }
-  return width;
+  return columns;
 }
 
 }  // namespace HWY_NAMESPACE
