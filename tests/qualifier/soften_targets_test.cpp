@@ -110,33 +110,51 @@ Plane SoftenLineByLine(Plane plane, double sigma, int32_t direction, LineFilter 
   return plane;
 }
 
-// Runs one filter call over copies of the mask with padded rows, checks the padding, and returns
-// the packed result. A null target means the dispatched SoftenMask.
-Plane SoftenPadded(const SimdTarget* target, const Plane& mask, int32_t sourcePadding,
-                   int32_t destinationPadding, double sigma, int32_t direction) {
-  const int32_t sourceStride = mask.width + sourcePadding;
-  const int32_t destinationStride = mask.width + destinationPadding;
+// How a test lays the planes out in memory.
+struct Layout {
+  const char* name;
+  int32_t sourcePadding, destinationPadding;  // floats after each row
+  bool bottomUp;                              // row 0 last in memory, strides negative
+  bool inPlace;                               // the destination is the source
+};
+
+// Runs one filter call over a copy of the mask laid out as given, checks the padding and that the
+// source is untouched (unless in place), and returns the packed result. A null target means the
+// dispatched SoftenMask.
+Plane SoftenLaidOut(const SimdTarget* target, const Plane& mask, const Layout& layout, double sigma,
+                    int32_t direction) {
+  const int32_t sourceStride = mask.width + layout.sourcePadding;
+  const int32_t destinationStride =
+      layout.inPlace ? sourceStride : mask.width + layout.destinationPadding;
   std::vector<float> source(static_cast<size_t>(sourceStride) * mask.height, 77.0f);
-  std::vector<float> destination(static_cast<size_t>(destinationStride) * mask.height, -55.0f);
+  std::vector<float> separate(static_cast<size_t>(destinationStride) * mask.height, -55.0f);
+  std::vector<float>& destination = layout.inPlace ? source : separate;
+  const auto rowOf = [&](int32_t y) { return layout.bottomUp ? mask.height - 1 - y : y; };
   for (int32_t y = 0; y < mask.height; ++y) {
     std::copy_n(mask.values.begin() + static_cast<ptrdiff_t>(y) * mask.width, mask.width,
-                source.begin() + static_cast<ptrdiff_t>(y) * sourceStride);
+                source.begin() + static_cast<ptrdiff_t>(rowOf(y)) * sourceStride);
   }
   const std::vector<float> sourceBefore = source;
+  const int32_t sign = layout.bottomUp ? -1 : 1;
+  const float* sourceRow0 = source.data() + static_cast<ptrdiff_t>(rowOf(0)) * sourceStride;
+  float* destinationRow0 =
+      destination.data() + static_cast<ptrdiff_t>(rowOf(0)) * destinationStride;
   if (target == nullptr) {
-    SoftenMask(source.data(), sourceStride * 4, destination.data(), destinationStride * 4,
+    SoftenMask(sourceRow0, sign * sourceStride * 4, destinationRow0, sign * destinationStride * 4,
                mask.width, mask.height, sigma, direction);
   } else {
-    SoftenMaskOnTarget(*target, source.data(), sourceStride * 4, destination.data(),
-                       destinationStride * 4, mask.width, mask.height, sigma, direction);
+    SoftenMaskOnTarget(*target, sourceRow0, sign * sourceStride * 4, destinationRow0,
+                       sign * destinationStride * 4, mask.width, mask.height, sigma, direction);
   }
-  EXPECT_EQ(source, sourceBefore) << "the source changed";
+  if (!layout.inPlace) {
+    EXPECT_EQ(source, sourceBefore) << "the source changed";
+  }
   Plane result{mask.width, mask.height, {}};
   for (int32_t y = 0; y < mask.height; ++y) {
-    const auto row = destination.begin() + static_cast<ptrdiff_t>(y) * destinationStride;
+    const auto row = destination.begin() + static_cast<ptrdiff_t>(rowOf(y)) * destinationStride;
     result.values.insert(result.values.end(), row, row + mask.width);
     for (int32_t x = mask.width; x < destinationStride; ++x) {
-      EXPECT_EQ(row[x], -55.0f) << "padding written at row " << y;
+      EXPECT_EQ(row[x], layout.inPlace ? 77.0f : -55.0f) << "padding written at row " << y;
     }
   }
   return result;
@@ -167,10 +185,10 @@ TEST(SoftenMaskTargets, EveryTargetGivesTheReferenceBits) {
   // Lines shorter than a vector, sizes off the 4- and 8-lane grids, one full-HD row band.
   const std::vector<Size> sizes = {{1, 1},  {1, 29}, {29, 1},  {3, 5},   {37, 11},
                                    {5, 64}, {8, 8},  {12, 20}, {23, 70}, {1920, 8}};
-  struct Padding {
-    int32_t source, destination;
-  };
-  const std::vector<Padding> paddings = {{0, 0}, {3, 5}};
+  const std::vector<Layout> layouts = {{"packed", 0, 0, false, false},
+                                       {"padded", 3, 5, false, false},
+                                       {"bottom-up", 2, 0, true, false},
+                                       {"in place", 1, 0, false, true}};
   const std::vector<SimdTarget> targets = TargetsOfThisProcessor();
   uint32_t seed = 1;
   for (const Size& size : sizes) {
@@ -178,16 +196,14 @@ TEST(SoftenMaskTargets, EveryTargetGivesTheReferenceBits) {
     for (const double sigma : {0.5, 2.0, 14.142136}) {
       for (const int32_t direction : {kSoftenRows, kSoftenColumns, kSoftenRows | kSoftenColumns}) {
         const Plane expected = SoftenLineByLine(mask, sigma, direction, ReferenceLine);
-        for (const Padding& padding : paddings) {
+        for (const Layout& layout : layouts) {
           for (size_t t = 0; t <= targets.size(); ++t) {
             const SimdTarget* target = t < targets.size() ? &targets[t] : nullptr;
             SCOPED_TRACE(testing::Message()
                          << size.width << "x" << size.height << ", sigma " << sigma
-                         << ", direction " << direction << ", padding " << padding.source << "/"
-                         << padding.destination << ", target "
+                         << ", direction " << direction << ", " << layout.name << ", target "
                          << (target ? static_cast<int>(*target) : -1));
-            const Plane got =
-                SoftenPadded(target, mask, padding.source, padding.destination, sigma, direction);
+            const Plane got = SoftenLaidOut(target, mask, layout, sigma, direction);
             const int64_t at = FirstDifference(got, expected);
             ASSERT_EQ(at, -1) << "got " << got.values[static_cast<size_t>(at)] << ", expected "
                               << expected.values[static_cast<size_t>(at)];
@@ -211,7 +227,7 @@ TEST(SoftenMaskSubnormals, FlushChangesOnlyValuesFarBelowAnyVisibleMask) {
       }
     }
     const Plane before = SoftenLineByLine(mask, sigma, 3, UnflushedLine);
-    const Plane now = SoftenPadded(nullptr, mask, 0, 0, sigma, 3);
+    const Plane now = SoftenLaidOut(nullptr, mask, {"packed", 0, 0, false, false}, sigma, 3);
     int subnormalsBefore = 0;
     int changed = 0;
     for (size_t i = 0; i < now.values.size(); ++i) {

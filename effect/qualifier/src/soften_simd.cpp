@@ -1,7 +1,8 @@
 // The soften passes compiled once per SIMD target: rows as register-transposed tiles (one row per
-// lane, the recursion running along the tile's columns), columns as strips of adjacent columns
-// (one column per lane, the recursion running down the strip). No fused multiply-add: every lane
-// rounds after each product and each sum, as the scalar recursions do.
+// lane, the recursion running along the tile's columns), columns as a strip of adjacent columns
+// the width of the plane, taken a row of vectors at a time (one column per lane, the recursion
+// running down). No fused multiply-add: every lane rounds after each product and each sum, as the
+// scalar recursions do.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "soften_simd.cpp"
 #include "soften_simd.h"
@@ -9,7 +10,6 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -217,8 +217,8 @@ void SoftenRowGroups(const Coefficients& k, const float* const* source, float* c
   for (ForwardState& s : forward) s = {hn::Zero(d), hn::Zero(d), hn::Zero(d)};
   V tiles[Groups][kLanes];
   for (int32_t column = 0; column < full; column += kTile) {
-    // Groups x kLanes rows are too many streams for the hardware prefetcher; each row's first
-    // touch comes from memory, and the destination's from a read for ownership.
+    // A tile's rows are too many streams for the hardware prefetcher; each row's first touch
+    // comes from memory, and the destination's from a read for ownership.
     if (column + kPrefetchCells < full) {
       for (size_t j = 0; j < Groups * kLanes; ++j) {
         __builtin_prefetch(source[j] + column + kPrefetchCells, 0);
