@@ -1,5 +1,6 @@
 // The soften passes compiled once per SIMD target: rows as register-transposed tiles (one row per
-// lane, the recursion running along the tile's columns), columns as a strip of adjacent columns
+// lane, the recursion running along the tile's columns; one group of rows goes forward while the
+// group before it comes back), columns as a strip of adjacent columns
 // the width of the plane, taken a row of vectors at a time (one column per lane, the recursion
 // running down). No fused multiply-add: every lane rounds after each product and each sum, as the
 // scalar recursions do.
@@ -31,10 +32,6 @@ using V = hn::Vec<D>;
 constexpr size_t kLanes = hn::MaxLanes(D());
 static_assert(kLanes == 4 || kLanes == 8, "tiles are 4 x 4 or 8 x 8");
 constexpr int32_t kTile = static_cast<int32_t>(kLanes);
-
-// Row groups in flight at once. More groups would hide more of one recursion's latency, but their
-// rows' streams (source and destination, forward and back) then outgrow the L2 cache at 4K.
-constexpr size_t kGroups = 1;
 
 // How far ahead along its rows the forward row pass asks for memory: a few cache lines.
 constexpr int32_t kPrefetchCells = 256;
@@ -167,96 +164,120 @@ HWY_INLINE void LoadColumns(float* const* rows, int32_t column, V* tile) {
   for (size_t i = 0; i < kLanes; ++i) tile[i] = hn::LoadU(d, rows[i] + column);
 }
 
-// Runs count steps of the forward recursion over Groups transposed tiles, replacing inputs by
-// outputs; the groups' independent recursions are interleaved step by step.
-template <size_t Groups>
-HWY_INLINE void ForwardTiles(const Coefficients& k, ForwardState* s, V (*tiles)[kLanes],
-                             int32_t count) {
+// Runs count steps of the forward recursion over a transposed tile, replacing inputs by outputs.
+HWY_INLINE void ForwardTile(const Coefficients& k, ForwardState& s, V* tile, int32_t count) {
 #pragma GCC unroll 8
   for (int32_t i = 0; i < count; ++i) {
-#pragma GCC unroll 4
-    for (size_t g = 0; g < Groups; ++g) {
-      const V input = tiles[g][i];
-      const V out = ForwardStep(k, s[g].previousInput, input, s[g].previous, s[g].beforePrevious);
-      s[g].previousInput = input;
-      s[g].beforePrevious = s[g].previous;
-      s[g].previous = out;
-      tiles[g][i] = out;
-    }
+    const V input = tile[i];
+    const V out = ForwardStep(k, s.previousInput, input, s.previous, s.beforePrevious);
+    s.previousInput = input;
+    s.beforePrevious = s.previous;
+    s.previous = out;
+    tile[i] = out;
   }
 }
 
-// Runs the backward recursion over columns count-1 .. 0 of Groups transposed input tiles and adds
-// the forward tiles, which then hold the output.
-template <size_t Groups>
-HWY_INLINE void BackwardTiles(const Coefficients& k, BackwardState* s, const V (*inputs)[kLanes],
-                              V (*forward)[kLanes], int32_t count) {
+// One backward step at column i of a transposed input tile, adding to the forward tile's column.
+HWY_INLINE void BackwardColumn(const Coefficients& k, BackwardState& s, const V* input, V* forward,
+                               int32_t i) {
+  const V out = BackwardStep(k, s.afterNextInput, s.nextInput, s.next, s.afterNext);
+  s.afterNextInput = s.nextInput;
+  s.nextInput = input[i];
+  s.afterNext = s.next;
+  s.next = out;
+  forward[i] = Flush(k, hn::Add(forward[i], out));
+}
+
+// Runs the backward recursion over columns count-1 .. 0 of a transposed input tile and adds the
+// forward tile, which then holds the output.
+HWY_INLINE void BackwardTile(const Coefficients& k, BackwardState& s, const V* input, V* forward,
+                             int32_t count) {
 #pragma GCC unroll 8
-  for (int32_t i = count - 1; i >= 0; --i) {
-#pragma GCC unroll 4
-    for (size_t g = 0; g < Groups; ++g) {
-      const V out = BackwardStep(k, s[g].afterNextInput, s[g].nextInput, s[g].next, s[g].afterNext);
-      s[g].afterNextInput = s[g].nextInput;
-      s[g].nextInput = inputs[g][i];
-      s[g].afterNext = s[g].next;
-      s[g].next = out;
-      forward[g][i] = Flush(k, hn::Add(forward[g][i], out));
-    }
+  for (int32_t i = count - 1; i >= 0; --i) BackwardColumn(k, s, input, forward, i);
+}
+
+// One group of kLanes distinct rows, one per lane, and the state of its two recursions. The
+// forward results wait in the destination rows.
+struct RowGroup {
+  const float* source[kLanes];
+  float* destination[kLanes];
+  ForwardState forward;
+  BackwardState backward;
+};
+
+void PointRowGroup(RowGroup& group, const float* source, int32_t sourceStride, float* destination,
+                   int32_t destinationStride, int32_t firstRow) {
+  const D d;
+  for (size_t j = 0; j < kLanes; ++j) {
+    const int32_t row = firstRow + static_cast<int32_t>(j);
+    group.source[j] = SoftenRowAt(source, sourceStride, row);
+    group.destination[j] = SoftenRowAt(destination, destinationStride, row);
+  }
+  group.forward = {hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+  group.backward = {hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+}
+
+// A tile's rows are too many streams for the hardware prefetcher; each row's first touch comes
+// from memory, and the destination's from a read for ownership.
+HWY_INLINE void PrefetchAhead(const RowGroup& group, int32_t column, int32_t full) {
+  if (column + kPrefetchCells >= full) return;
+  for (size_t j = 0; j < kLanes; ++j) {
+    __builtin_prefetch(group.source[j] + column + kPrefetchCells, 0);
+    __builtin_prefetch(group.destination[j] + column + kPrefetchCells, 1);
   }
 }
 
-// Groups x kLanes distinct rows, forward results held in the destination rows.
-template <size_t Groups>
-void SoftenRowGroups(const Coefficients& k, const float* const* source, float* const* destination,
-                     int32_t width) {
-  const D d;
+// The forward recursion of one group (ahead) runs beside the backward recursion of the group
+// before it (behind), tile by tile in opposite directions: two independent recursions hide each
+// other's latency, and the rows of the group behind are still in the cache. Either may be null.
+void SoftenRowGroups(const Coefficients& k, RowGroup* ahead, RowGroup* behind, int32_t width) {
   const int32_t full = width - width % kTile;
   const int32_t rest = width - full;
-
-  ForwardState forward[Groups];
-  for (ForwardState& s : forward) s = {hn::Zero(d), hn::Zero(d), hn::Zero(d)};
-  V tiles[Groups][kLanes];
+  V forwardTile[kLanes];
+  V backwardInput[kLanes];
+  V backwardTile[kLanes];
+  if (behind != nullptr && rest > 0) {
+    LoadPartialTile(behind->source, full, rest, backwardInput);
+    LoadPartialTile(behind->destination, full, rest, backwardTile);
+    BackwardTile(k, behind->backward, backwardInput, backwardTile, rest);
+    StorePartialTile(backwardTile, full, rest, behind->destination);
+  }
   for (int32_t column = 0; column < full; column += kTile) {
-    // A tile's rows are too many streams for the hardware prefetcher; each row's first touch
-    // comes from memory, and the destination's from a read for ownership.
-    if (column + kPrefetchCells < full) {
-      for (size_t j = 0; j < Groups * kLanes; ++j) {
-        __builtin_prefetch(source[j] + column + kPrefetchCells, 0);
-        __builtin_prefetch(destination[j] + column + kPrefetchCells, 1);
+    const int32_t backColumn = full - kTile - column;
+    if (ahead != nullptr && behind != nullptr) {
+      PrefetchAhead(*ahead, column, full);
+      LoadTile(ahead->source, column, forwardTile);
+      LoadTile(behind->source, backColumn, backwardInput);
+      LoadColumns(behind->destination, backColumn, backwardTile);
+#pragma GCC unroll 8
+      for (int32_t i = 0; i < kTile; ++i) {
+        const V input = forwardTile[i];
+        ForwardState& s = ahead->forward;
+        const V out = ForwardStep(k, s.previousInput, input, s.previous, s.beforePrevious);
+        s.previousInput = input;
+        s.beforePrevious = s.previous;
+        s.previous = out;
+        forwardTile[i] = out;
+        BackwardColumn(k, behind->backward, backwardInput, backwardTile, kTile - 1 - i);
       }
-    }
-    for (size_t g = 0; g < Groups; ++g) LoadTile(source + g * kLanes, column, tiles[g]);
-    ForwardTiles<Groups>(k, forward, tiles, kTile);
-    for (size_t g = 0; g < Groups; ++g) StoreColumns(tiles[g], column, destination + g * kLanes);
-  }
-  if (rest > 0) {
-    for (size_t g = 0; g < Groups; ++g) LoadPartialTile(source + g * kLanes, full, rest, tiles[g]);
-    ForwardTiles<Groups>(k, forward, tiles, rest);
-    for (size_t g = 0; g < Groups; ++g) {
-      StorePartialTile(tiles[g], full, rest, destination + g * kLanes);
-    }
-  }
-
-  BackwardState backward[Groups];
-  for (BackwardState& s : backward) s = {hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
-  V inputs[Groups][kLanes];
-  if (rest > 0) {
-    for (size_t g = 0; g < Groups; ++g) {
-      LoadPartialTile(source + g * kLanes, full, rest, inputs[g]);
-      LoadPartialTile(destination + g * kLanes, full, rest, tiles[g]);
-    }
-    BackwardTiles<Groups>(k, backward, inputs, tiles, rest);
-    for (size_t g = 0; g < Groups; ++g) {
-      StorePartialTile(tiles[g], full, rest, destination + g * kLanes);
+      StoreColumns(forwardTile, column, ahead->destination);
+      StoreTile(backwardTile, backColumn, behind->destination);
+    } else if (ahead != nullptr) {
+      PrefetchAhead(*ahead, column, full);
+      LoadTile(ahead->source, column, forwardTile);
+      ForwardTile(k, ahead->forward, forwardTile, kTile);
+      StoreColumns(forwardTile, column, ahead->destination);
+    } else if (behind != nullptr) {
+      LoadTile(behind->source, backColumn, backwardInput);
+      LoadColumns(behind->destination, backColumn, backwardTile);
+      BackwardTile(k, behind->backward, backwardInput, backwardTile, kTile);
+      StoreTile(backwardTile, backColumn, behind->destination);
     }
   }
-  for (int32_t column = full - kTile; column >= 0; column -= kTile) {
-    for (size_t g = 0; g < Groups; ++g) {
-      LoadTile(source + g * kLanes, column, inputs[g]);
-      LoadColumns(destination + g * kLanes, column, tiles[g]);
-    }
-    BackwardTiles<Groups>(k, backward, inputs, tiles, kTile);
-    for (size_t g = 0; g < Groups; ++g) StoreTile(tiles[g], column, destination + g * kLanes);
+  if (ahead != nullptr && rest > 0) {
+    LoadPartialTile(ahead->source, full, rest, forwardTile);
+    ForwardTile(k, ahead->forward, forwardTile, rest);
+    StorePartialTile(forwardTile, full, rest, ahead->destination);
   }
 }
 
@@ -314,22 +335,17 @@ int32_t SoftenRows(const SoftenCoefficients& coefficients, const float* source,
                    int32_t sourceStride, float* destination, int32_t destinationStride,
                    int32_t width, int32_t height) {
   const Coefficients k = Broadcast(coefficients);
-  const float* sourceRows[kGroups * kLanes];
-  float* destinationRows[kGroups * kLanes];
-  const auto pointRows = [&](int32_t first, size_t count) {
-    for (size_t j = 0; j < count; ++j) {
-      const int32_t row = first + static_cast<int32_t>(j);
-      sourceRows[j] = SoftenRowAt(source, sourceStride, row);
-      destinationRows[j] = SoftenRowAt(destination, destinationStride, row);
-    }
-  };
-  int32_t row = 0;
-  for (; row + static_cast<int32_t>(kGroups * kLanes) <= height;
-       row += static_cast<int32_t>(kGroups * kLanes)) {
-    pointRows(row, kGroups * kLanes);
-    SoftenRowGroups<kGroups>(k, sourceRows, destinationRows, width);
+  const int32_t groups = height / kTile;
+  RowGroup pair[2];
+  RowGroup* behind = nullptr;
+  for (int32_t group = 0; group < groups; ++group) {
+    RowGroup& ahead = pair[group & 1];
+    PointRowGroup(ahead, source, sourceStride, destination, destinationStride, group * kTile);
+    SoftenRowGroups(k, &ahead, behind, width);
+    behind = &ahead;
   }
-  return row;
+  if (behind != nullptr) SoftenRowGroups(k, nullptr, behind, width);
+  return groups * kTile;
 }
 
 int32_t SoftenColumns(const SoftenCoefficients& coefficients, const float* source,
