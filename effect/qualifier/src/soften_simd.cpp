@@ -1,9 +1,8 @@
 // The soften passes compiled once per SIMD target: rows as register-transposed tiles (one row per
 // lane, the recursion running along the tile's columns; one group of rows goes forward while the
-// group before it comes back), columns as a strip of adjacent columns
-// the width of the plane, taken a row of vectors at a time (one column per lane, the recursion
-// running down). No fused multiply-add: every lane rounds after each product and each sum, as the
-// scalar recursions do.
+// group before it comes back), columns as a strip of adjacent columns the width of the plane,
+// taken a row of vectors at a time (one column per lane, the recursion running down). No fused
+// multiply-add: every lane rounds after each product and each sum, as the scalar recursions do.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "soften_simd.cpp"
 #include "soften_simd.h"
