@@ -98,9 +98,12 @@ void SoftenColumnsOn(SimdTarget target, float* cells, const SoftenLines& lines,
 
 }  // namespace
 
-void SoftenMaskOnTarget(SimdTarget target, const float* source, int32_t sourceStride,
-                        float* destination, int32_t destinationStride, int32_t width,
-                        int32_t height, double sigma, int32_t direction) {
+// Never inlined, so that its stack work area is gone when it returns, even where a caller's two
+// calls (rows, then columns) would otherwise share one frame.
+[[gnu::noinline]] void SoftenMaskOnTarget(SimdTarget target, const float* source,
+                                          int32_t sourceStride, float* destination,
+                                          int32_t destinationStride, int32_t width, int32_t height,
+                                          double sigma, int32_t direction) {
   if (source == nullptr || destination == nullptr || sourceStride == 0 || destinationStride == 0 ||
       width <= 0 || height <= 0) {
     return;
@@ -123,8 +126,7 @@ void SoftenMaskOnTarget(SimdTarget target, const float* source, int32_t sourceSt
   if (workAreaBytes <= kStackWorkAreaBytes) {
     // Only the bytes this plane's lines need, not the limit: hosts render on threads with small
     // stacks. alloca rather than a fixed array, which would reserve the whole limit whatever the
-    // width; the size is bounded by the limit just checked, and this function is never inlined
-    // into a loop (it allocates once per call).
+    // width; the size is bounded by the limit just checked, and it is taken once per call.
     void* stackBytes = alloca(static_cast<size_t>(workAreaBytes + kWorkAreaAlignment));
     const uintptr_t address = reinterpret_cast<uintptr_t>(stackBytes);
     cells = reinterpret_cast<float*>((address + kWorkAreaAlignment - 1) &
