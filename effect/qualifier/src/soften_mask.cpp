@@ -56,6 +56,8 @@ bool PlanesOverlap(const float* source, int32_t sourceStride, const float* desti
   return a.begin < b.end && b.begin < a.end;
 }
 
+// The SIMD passes keep forward results in the destination, so planes that overlap (a pass in
+// place) go line by line, as do the lines left over from whole vectors or groups.
 void SoftenRowsOn(SimdTarget target, const SoftenLines& lines, const SoftenCoefficients& k,
                   const float* source, int32_t sourceStride, float* destination,
                   int32_t destinationStride, int32_t width, int32_t height) {
@@ -76,7 +78,6 @@ void SoftenRowsOn(SimdTarget target, const SoftenLines& lines, const SoftenCoeff
   }
 }
 
-// In place the forward results have nowhere to wait, so that pass goes line by line.
 void SoftenColumnsOn(SimdTarget target, float* cells, const SoftenLines& lines,
                      const SoftenCoefficients& k, const float* source, int32_t sourceStride,
                      float* destination, int32_t destinationStride, int32_t width, int32_t height) {
