@@ -1,5 +1,5 @@
 // The mask soften filter at 540p, 1080p and 4K: rows, columns and both, the line-by-line scalar
-// reference against the SIMD path, on a mask whose zero regions drive the recursions towards the
+// reference against each SIMD target, on a mask whose zero regions drive the recursions towards the
 // subnormal range and on one without such regions. Each result is given in ns per pixel and as a
 // multiple of a memcpy of the mask plane (4 bytes a pixel) and of the frame (16 bytes a pixel),
 // both timed in the same run.
@@ -70,10 +70,26 @@ double MemcpyNanoseconds(size_t byteCount) {
   return best;
 }
 
-// Arguments: lines (540, 1080, 2160), SIMD (0 = scalar reference, 1 = best target), pass, mask.
+const char* TargetName(SimdTarget target) {
+  switch (target) {
+    case SimdTarget::kSse4:
+      return "sse4";
+    case SimdTarget::kAvx2:
+      return "avx2";
+    default:
+      return "scalar";
+  }
+}
+
+// Arguments: lines (540, 1080, 2160), target (0 = the scalar reference, 1 = SSE4, 2 = AVX2), pass,
+// mask.
 void BM_SoftenMask(benchmark::State& state) {
   const Size size = SizeOfLines(state.range(0));
-  const SimdTarget target = state.range(1) != 0 ? DetectSimdTarget() : SimdTarget::kBaseline;
+  const SimdTarget target = static_cast<SimdTarget>(state.range(1));
+  if (static_cast<int>(target) > static_cast<int>(DetectSimdTarget())) {
+    state.SkipWithError("the processor lacks this target");
+    return;
+  }
   const Pass pass = static_cast<Pass>(state.range(2));
   const MaskKind kind = static_cast<MaskKind>(state.range(3));
   const size_t pixels = static_cast<size_t>(size.width) * size.height;
@@ -105,7 +121,7 @@ void BM_SoftenMask(benchmark::State& state) {
   state.counters["ns_px"] = perCall / static_cast<double>(pixels);
   state.counters["x_plane_memcpy"] = perCall / planeCopy;
   state.counters["x_frame_memcpy"] = perCall / frameCopy;
-  state.SetLabel(std::string(state.range(1) != 0 ? "simd" : "scalar") +
+  state.SetLabel(std::string(TargetName(target)) +
                  (pass == kRows      ? " rows"
                   : pass == kColumns ? " columns"
                                      : " both") +
@@ -113,7 +129,7 @@ void BM_SoftenMask(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftenMask)
     ->ArgsProduct(
-        {{540, 1080, 2160}, {0, 1}, {kRows, kColumns, kBoth}, {kNoSubnormals, kZeroRegions}})
+        {{540, 1080, 2160}, {0, 1, 2}, {kRows, kColumns, kBoth}, {kNoSubnormals, kZeroRegions}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
