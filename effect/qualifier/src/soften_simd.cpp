@@ -163,17 +163,20 @@ HWY_INLINE void LoadColumns(float* const* rows, int32_t column, V* tile) {
   for (size_t i = 0; i < kLanes; ++i) tile[i] = hn::LoadU(d, rows[i] + column);
 }
 
-// Runs count steps of the forward recursion over a transposed tile, replacing inputs by outputs.
+// One forward step at column i of a transposed tile, replacing the input by the output.
+HWY_INLINE void ForwardColumn(const Coefficients& k, ForwardState& s, V* tile, int32_t i) {
+  const V input = tile[i];
+  const V out = ForwardStep(k, s.previousInput, input, s.previous, s.beforePrevious);
+  s.previousInput = input;
+  s.beforePrevious = s.previous;
+  s.previous = out;
+  tile[i] = out;
+}
+
+// Runs count steps of the forward recursion over a transposed tile.
 HWY_INLINE void ForwardTile(const Coefficients& k, ForwardState& s, V* tile, int32_t count) {
 #pragma GCC unroll 8
-  for (int32_t i = 0; i < count; ++i) {
-    const V input = tile[i];
-    const V out = ForwardStep(k, s.previousInput, input, s.previous, s.beforePrevious);
-    s.previousInput = input;
-    s.beforePrevious = s.previous;
-    s.previous = out;
-    tile[i] = out;
-  }
+  for (int32_t i = 0; i < count; ++i) ForwardColumn(k, s, tile, i);
 }
 
 // One backward step at column i of a transposed input tile, adding to the forward tile's column.
@@ -250,13 +253,7 @@ void SoftenRowGroups(const Coefficients& k, RowGroup* ahead, RowGroup* behind, i
       LoadColumns(behind->destination, backColumn, backwardTile);
 #pragma GCC unroll 8
       for (int32_t i = 0; i < kTile; ++i) {
-        const V input = forwardTile[i];
-        ForwardState& s = ahead->forward;
-        const V out = ForwardStep(k, s.previousInput, input, s.previous, s.beforePrevious);
-        s.previousInput = input;
-        s.beforePrevious = s.previous;
-        s.previous = out;
-        forwardTile[i] = out;
+        ForwardColumn(k, ahead->forward, forwardTile, i);
         BackwardColumn(k, behind->backward, backwardInput, backwardTile, kTile - 1 - i);
       }
       StoreColumns(forwardTile, column, ahead->destination);
