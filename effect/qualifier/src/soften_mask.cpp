@@ -97,6 +97,36 @@ void SoftenColumnsOn(SimdTarget target, float* cells, const SoftenLines& lines,
   }
 }
 
+// One call's planes and blur.
+struct SoftenJob {
+  SimdTarget target;
+  const float* source;
+  int32_t sourceStride;
+  float* destination;
+  int32_t destinationStride;
+  int32_t width, height;
+  double sigma;
+  bool alongRows, alongColumns;
+};
+
+// Computes the coefficients and runs the passes over a work area of 3L + 16 cells. Never inlined,
+// so that none of its arithmetic can be moved ahead of its caller's switch of the float mode.
+[[gnu::noinline]] void RunSoftenPasses(const SoftenJob& job, float* cells, int64_t longestLine) {
+  const SoftenLines lines = LayOutSoftenLines(cells, longestLine);
+  const SoftenCoefficients k = ComputeSoftenCoefficients(job.sigma);
+  if (job.alongRows) {
+    SoftenRowsOn(job.target, lines, k, job.source, job.sourceStride, job.destination,
+                 job.destinationStride, job.width, job.height);
+  }
+  if (job.alongColumns) {
+    // After the rows the columns work in place on the destination.
+    const float* columnSource = job.alongRows ? job.destination : job.source;
+    const int32_t columnStride = job.alongRows ? job.destinationStride : job.sourceStride;
+    SoftenColumnsOn(job.target, cells, lines, k, columnSource, columnStride, job.destination,
+                    job.destinationStride, job.width, job.height);
+  }
+}
+
 }  // namespace
 
 // Never inlined, so that its stack work area is gone when it returns, even where a caller's two
@@ -118,7 +148,6 @@ void SoftenColumnsOn(SimdTarget target, float* cells, const SoftenLines& lines,
   const bool alongColumns = (direction & kSoftenColumns) != 0;
   if (!alongRows && !alongColumns) return;
 
-  const ScopedSoftenFloatMode floatMode;
   const int64_t longestLine = std::max<int64_t>(width, height);
   const int64_t workAreaBytes =
       SoftenWorkAreaCells(longestLine) * static_cast<int64_t>(sizeof(float));
@@ -140,22 +169,11 @@ void SoftenColumnsOn(SimdTarget target, float* cells, const SoftenLines& lines,
       return;
     }
   }
-  const SoftenLines lines = LayOutSoftenLines(cells, longestLine);
-  const SoftenCoefficients k = ComputeSoftenCoefficients(sigma);
-
-  if (alongRows) {
-    SoftenRowsOn(target, lines, k, source, sourceStride, destination, destinationStride, width,
-                 height);
-  }
-  if (alongColumns) {
-    if (alongRows) {
-      SoftenColumnsOn(target, cells, lines, k, destination, destinationStride, destination,
-                      destinationStride, width, height);
-    } else {
-      SoftenColumnsOn(target, cells, lines, k, source, sourceStride, destination, destinationStride,
-                      width, height);
-    }
-  }
+  // The host's own calls above run in its mode; only the filter's arithmetic runs in ours.
+  const ScopedSoftenFloatMode floatMode;
+  RunSoftenPasses({target, source, sourceStride, destination, destinationStride, width, height,
+                   sigma, alongRows, alongColumns},
+                  cells, longestLine);
 }
 
 void SoftenMask(const float* source, int32_t sourceStride, float* destination,
