@@ -14,7 +14,9 @@ SoftenCoefficients ComputeSoftenCoefficients(double sigma) {
 
   const double e1 = std::exp(-static_cast<double>(kDecay) / sigma);
   const double c = std::cos(static_cast<double>(kFrequency) / sigma);
-  // Its own exponential rather than e1 squared, for the rounding the coefficients depend on.
+  // Its own exponential, as the recursion is defined; squaring e1 differs in double for about
+  // half of all blur sizes but rounds to the same single-precision d2 and D for every size tried
+  // from 0.5 to 50 in steps of 0.00001.
   const double e2 = std::exp(-static_cast<double>(kDoubleDecay) / sigma);
   const double s = std::sin(static_cast<double>(kFrequency) / sigma);
 

@@ -2,59 +2,26 @@
 // zero outside the plane, or a plain copy when there is nothing to blur.
 #include "qualifier/soften_mask.h"
 
+#include <alloca.h>
 #include <vxfx/vxfx_pixel_service.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 
-#include "qualifier/add_filter_lines.h"
-#include "qualifier/apply_anti_causal_filter.h"
-#include "qualifier/apply_causal_filter.h"
-#include "qualifier/soften_coefficients.h"
 #include "host_services/scoped_transient_block.h"
+#include "qualifier/soften_coefficients.h"
+#include "scoped_soften_float_mode.h"
+#include "soften_lines.h"
+#include "soften_simd.h"
 
 namespace {
 
 // Work areas up to this size live on the stack; larger ones are borrowed from the service.
 constexpr int64_t kStackWorkAreaBytes = 262144;
-constexpr int64_t kStackWorkAreaCells = kStackWorkAreaBytes / static_cast<int64_t>(sizeof(float));
 
-// Zero cells on either side of the lines: two history cells are read, four are kept.
-constexpr int64_t kGuardCells = 4;
-
-// The three lines of one work area of 3L + 16 cells: forward output, backward output and input,
-// each with zero cells where the recursions look beyond the line.
-struct SoftenLines {
-  float* forward;   // cells 4 .. L+3, after four zero cells
-  float* backward;  // cells L+4 .. 2L+3
-  float* input;     // cells 2L+8 .., after four zero cells at 2L+4 .. 2L+7
-};
-
-int64_t SoftenWorkAreaCells(int64_t longestLine) { return 3 * longestLine + 16; }
-
-SoftenLines LayOutSoftenLines(float* cells, int64_t longestLine) {
-  return {cells + kGuardCells, cells + longestLine + kGuardCells,
-          cells + 2 * longestLine + 2 * kGuardCells};
-}
-
-// Clears the history before each line and the four cells after a line of this length.
-void ZeroGuardCells(const SoftenLines& lines, int32_t length) {
-  std::fill(lines.forward - kGuardCells, lines.forward, 0.0f);
-  std::fill(lines.input - kGuardCells, lines.input, 0.0f);
-  std::fill(lines.backward + length, lines.backward + length + kGuardCells, 0.0f);
-  std::fill(lines.input + length, lines.input + length + kGuardCells, 0.0f);
-}
-
-const float* RowAt(const float* plane, int32_t stride, int32_t row) {
-  return reinterpret_cast<const float*>(reinterpret_cast<const char*>(plane) +
-                                        static_cast<ptrdiff_t>(row) * stride);
-}
-
-float* RowAt(float* plane, int32_t stride, int32_t row) {
-  return reinterpret_cast<float*>(reinterpret_cast<char*>(plane) +
-                                  static_cast<ptrdiff_t>(row) * stride);
-}
+// Work-area cells start on a cache line.
+constexpr int64_t kWorkAreaAlignment = 64;
 
 void CopyPlane(const float* source, int32_t sourceStride, float* destination,
                int32_t destinationStride, int32_t width, int32_t height) {
@@ -65,51 +32,109 @@ void CopyPlane(const float* source, int32_t sourceStride, float* destination,
     return;
   }
   for (int32_t row = 0; row < height; ++row) {
-    CopyMemoryBlock(RowAt(destination, destinationStride, row), RowAt(source, sourceStride, row),
-                    static_cast<uint64_t>(rowBytes));
+    CopyMemoryBlock(SoftenRowAt(destination, destinationStride, row),
+                    SoftenRowAt(source, sourceStride, row), static_cast<uint64_t>(rowBytes));
   }
 }
 
-void FilterLine(const SoftenLines& lines, const SoftenCoefficients& k, int32_t length) {
-  ApplyCausalFilter(lines.forward, k.p0, k.p1, k.d1, k.d2, lines.input, length);
-  ApplyAntiCausalFilter(lines.backward, k.m1, k.m2, k.d1, k.d2, lines.input, length);
+// The bytes a plane's rows span, whichever way its stride runs.
+struct ByteSpan {
+  uintptr_t begin, end;
+};
+
+ByteSpan PlaneSpan(const float* plane, int32_t stride, int32_t width, int32_t height) {
+  const uintptr_t first = reinterpret_cast<uintptr_t>(plane);
+  const uintptr_t last = reinterpret_cast<uintptr_t>(SoftenRowAt(plane, stride, height - 1));
+  const uintptr_t rowBytes = static_cast<uintptr_t>(width) * sizeof(float);
+  return {std::min(first, last), std::max(first, last) + rowBytes};
 }
 
-void SoftenRows(const SoftenLines& lines, const SoftenCoefficients& k, const float* source,
-                int32_t sourceStride, float* destination, int32_t destinationStride, int32_t width,
-                int32_t height) {
-  ZeroGuardCells(lines, width);
-  const size_t rowBytes = static_cast<size_t>(width) * sizeof(float);
-  for (int32_t row = 0; row < height; ++row) {
-    std::memcpy(lines.input, RowAt(source, sourceStride, row), rowBytes);
-    FilterLine(lines, k, width);
-    AddFilterLines(RowAt(destination, destinationStride, row), lines.forward, lines.backward,
-                   width);
+bool PlanesOverlap(const float* source, int32_t sourceStride, const float* destination,
+                   int32_t destinationStride, int32_t width, int32_t height) {
+  const ByteSpan a = PlaneSpan(source, sourceStride, width, height);
+  const ByteSpan b = PlaneSpan(destination, destinationStride, width, height);
+  return a.begin < b.end && b.begin < a.end;
+}
+
+// The SIMD passes keep forward results in the destination, so planes that overlap (a pass in
+// place) go line by line, as do the lines left over from whole vectors or groups.
+void SoftenRowsOn(SimdTarget target, const SoftenLines& lines, const SoftenCoefficients& k,
+                  const float* source, int32_t sourceStride, float* destination,
+                  int32_t destinationStride, int32_t width, int32_t height) {
+  int32_t done = 0;
+  if (!PlanesOverlap(source, sourceStride, destination, destinationStride, width, height)) {
+    if (target == SimdTarget::kAvx2) {
+      done = soften_simd::N_AVX2::SoftenRows(k, source, sourceStride, destination,
+                                             destinationStride, width, height);
+    } else if (target == SimdTarget::kSse4) {
+      done = soften_simd::N_SSE4::SoftenRows(k, source, sourceStride, destination,
+                                             destinationStride, width, height);
+    }
+  }
+  if (done < height) {
+    SoftenRowsLineByLine(lines, k, SoftenRowAt(source, sourceStride, done), sourceStride,
+                         SoftenRowAt(destination, destinationStride, done), destinationStride,
+                         width, height - done);
   }
 }
 
-// Each column is gathered into the contiguous input line, so the recursions see the same memory
-// layout as for rows; source and destination may be the same plane.
-void SoftenColumns(const SoftenLines& lines, const SoftenCoefficients& k, const float* source,
-                   int32_t sourceStride, float* destination, int32_t destinationStride,
-                   int32_t width, int32_t height) {
-  ZeroGuardCells(lines, height);
-  for (int32_t column = 0; column < width; ++column) {
-    for (int32_t row = 0; row < height; ++row) {
-      lines.input[row] = RowAt(source, sourceStride, row)[column];
+void SoftenColumnsOn(SimdTarget target, float* cells, const SoftenLines& lines,
+                     const SoftenCoefficients& k, const float* source, int32_t sourceStride,
+                     float* destination, int32_t destinationStride, int32_t width, int32_t height) {
+  int32_t done = 0;
+  if (!PlanesOverlap(source, sourceStride, destination, destinationStride, width, height)) {
+    if (target == SimdTarget::kAvx2) {
+      done = soften_simd::N_AVX2::SoftenColumns(k, source, sourceStride, destination,
+                                                destinationStride, width, height, cells);
+    } else if (target == SimdTarget::kSse4) {
+      done = soften_simd::N_SSE4::SoftenColumns(k, source, sourceStride, destination,
+                                                destinationStride, width, height, cells);
     }
-    FilterLine(lines, k, height);
-    for (int32_t row = 0; row < height; ++row) {
-      RowAt(destination, destinationStride, row)[column] = lines.forward[row] + lines.backward[row];
-    }
+  }
+  if (done < width) {
+    SoftenColumnsLineByLine(lines, k, source, sourceStride, destination, destinationStride, done,
+                            width, height);
+  }
+}
+
+// One call's planes and blur.
+struct SoftenJob {
+  SimdTarget target;
+  const float* source;
+  int32_t sourceStride;
+  float* destination;
+  int32_t destinationStride;
+  int32_t width, height;
+  double sigma;
+  bool alongRows, alongColumns;
+};
+
+// Computes the coefficients and runs the passes over a work area of 3L + 16 cells. Never inlined,
+// so that none of its arithmetic can be moved ahead of its caller's switch of the float mode.
+[[gnu::noinline]] void RunSoftenPasses(const SoftenJob& job, float* cells, int64_t longestLine) {
+  const SoftenLines lines = LayOutSoftenLines(cells, longestLine);
+  const SoftenCoefficients k = ComputeSoftenCoefficients(job.sigma);
+  if (job.alongRows) {
+    SoftenRowsOn(job.target, lines, k, job.source, job.sourceStride, job.destination,
+                 job.destinationStride, job.width, job.height);
+  }
+  if (job.alongColumns) {
+    // After the rows the columns work in place on the destination.
+    const float* columnSource = job.alongRows ? job.destination : job.source;
+    const int32_t columnStride = job.alongRows ? job.destinationStride : job.sourceStride;
+    SoftenColumnsOn(job.target, cells, lines, k, columnSource, columnStride, job.destination,
+                    job.destinationStride, job.width, job.height);
   }
 }
 
 }  // namespace
 
-void SoftenMask(const float* source, int32_t sourceStride, float* destination,
-                int32_t destinationStride, int32_t width, int32_t height, double sigma,
-                int32_t direction) {
+// Never inlined, so that its stack work area is gone when it returns, even where a caller's two
+// calls (rows, then columns) would otherwise share one frame.
+[[gnu::noinline]] void SoftenMaskOnTarget(SimdTarget target, const float* source,
+                                          int32_t sourceStride, float* destination,
+                                          int32_t destinationStride, int32_t width, int32_t height,
+                                          double sigma, int32_t direction) {
   if (source == nullptr || destination == nullptr || sourceStride == 0 || destinationStride == 0 ||
       width <= 0 || height <= 0) {
     return;
@@ -124,31 +149,36 @@ void SoftenMask(const float* source, int32_t sourceStride, float* destination,
   if (!alongRows && !alongColumns) return;
 
   const int64_t longestLine = std::max<int64_t>(width, height);
-  const int64_t cellCount = SoftenWorkAreaCells(longestLine);
-  float stackCells[kStackWorkAreaCells];
+  const int64_t workAreaBytes =
+      SoftenWorkAreaCells(longestLine) * static_cast<int64_t>(sizeof(float));
   ScopedTransientBlock lentCells;
-  float* cells = stackCells;
-  if (cellCount > kStackWorkAreaCells) {
-    cells =
-        static_cast<float*>(lentCells.Allocate(static_cast<uint64_t>(cellCount) * sizeof(float)));
+  float* cells = nullptr;
+  if (workAreaBytes <= kStackWorkAreaBytes) {
+    // Only the bytes this plane's lines need, not the limit: hosts render on threads with small
+    // stacks. alloca rather than a fixed array, which would reserve the whole limit whatever the
+    // width; the size is bounded by the limit just checked, and it is taken once per call.
+    void* stackBytes = alloca(static_cast<size_t>(workAreaBytes + kWorkAreaAlignment));
+    const uintptr_t address = reinterpret_cast<uintptr_t>(stackBytes);
+    cells = reinterpret_cast<float*>((address + kWorkAreaAlignment - 1) &
+                                     ~static_cast<uintptr_t>(kWorkAreaAlignment - 1));
+  } else {
+    cells = static_cast<float*>(lentCells.Allocate(static_cast<uint64_t>(workAreaBytes)));
     // Without a work area the mask passes through unblurred instead of through a null pointer.
     if (cells == nullptr) {
       CopyPlane(source, sourceStride, destination, destinationStride, width, height);
       return;
     }
   }
-  const SoftenLines lines = LayOutSoftenLines(cells, longestLine);
-  const SoftenCoefficients k = ComputeSoftenCoefficients(sigma);
+  // The host's own calls above run in its mode; only the filter's arithmetic runs in ours.
+  const ScopedSoftenFloatMode floatMode;
+  RunSoftenPasses({target, source, sourceStride, destination, destinationStride, width, height,
+                   sigma, alongRows, alongColumns},
+                  cells, longestLine);
+}
 
-  if (alongRows) {
-    SoftenRows(lines, k, source, sourceStride, destination, destinationStride, width, height);
-  }
-  if (alongColumns) {
-    if (alongRows) {
-      SoftenColumns(lines, k, destination, destinationStride, destination, destinationStride, width,
-                    height);
-    } else {
-      SoftenColumns(lines, k, source, sourceStride, destination, destinationStride, width, height);
-    }
-  }
+void SoftenMask(const float* source, int32_t sourceStride, float* destination,
+                int32_t destinationStride, int32_t width, int32_t height, double sigma,
+                int32_t direction) {
+  SoftenMaskOnTarget(DetectSimdTarget(), source, sourceStride, destination, destinationStride,
+                     width, height, sigma, direction);
 }

@@ -1,6 +1,8 @@
 // The mask soften filter: a separable recursive Gaussian over a plane of floats.
 #pragma once
 
+#include <simd/simd_target.h>
+
 #include <cstdint>
 
 // Direction bits.
@@ -8,7 +10,15 @@ inline constexpr int32_t kSoftenRows = 1;
 inline constexpr int32_t kSoftenColumns = 2;
 
 // Blurs source into destination along rows (bit 0) and/or columns (bit 1) with blur size sigma;
-// sigma <= 0 copies. Strides are in bytes. The source is never modified.
+// sigma <= 0 copies. Strides are in bytes. The source is never modified. With both bits the
+// column pass works in place on the destination. Subnormal results of the recursions are flushed
+// to zero, and the host's floating-point mode neither changes the result nor is changed.
 void SoftenMask(const float* source, int32_t sourceStride, float* destination,
                 int32_t destinationStride, int32_t width, int32_t height, double sigma,
                 int32_t direction);
+
+// The same filter on a chosen SIMD target (the processor must have it); every target gives the
+// same bits. kBaseline runs the line-by-line reference passes.
+void SoftenMaskOnTarget(SimdTarget target, const float* source, int32_t sourceStride,
+                        float* destination, int32_t destinationStride, int32_t width,
+                        int32_t height, double sigma, int32_t direction);

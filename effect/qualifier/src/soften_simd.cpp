@@ -1,0 +1,361 @@
+// The soften passes compiled once per SIMD target: rows as register-transposed tiles (one row per
+// lane, the recursion running along the tile's columns; one group of rows goes forward while the
+// group before it comes back), columns as a strip of adjacent columns the width of the plane,
+// taken a row of vectors at a time (one column per lane, the recursion running down). No fused
+// multiply-add: every lane rounds after each product and each sum, as the scalar recursions do.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "soften_simd.cpp"
+#include "soften_simd.h"
+
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "qualifier/soften_coefficients.h"
+#include "soften_lines.h"
+#include "soften_subnormal_flush.h"
+
+// Only the targets the dispatch calls are built; the baseline runs the line-by-line passes.
+#if HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2
+HWY_BEFORE_NAMESPACE();
+namespace soften_simd {
+namespace HWY_NAMESPACE {
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+using D = hn::ScalableTag<float>;
+using V = hn::Vec<D>;
+constexpr size_t kLanes = hn::MaxLanes(D());
+static_assert(kLanes == 4 || kLanes == 8, "tiles are 4 x 4 or 8 x 8");
+constexpr int32_t kTile = static_cast<int32_t>(kLanes);
+
+// How far ahead along its rows the forward row pass asks for memory: a few cache lines.
+constexpr int32_t kPrefetchCells = 256;
+
+struct Coefficients {
+  V p0, p1, m1, m2, d1, d2;
+  V smallestNormal, magnitude;
+};
+
+Coefficients Broadcast(const SoftenCoefficients& k) {
+  const D d;
+  return {hn::Set(d, k.p0),
+          hn::Set(d, k.p1),
+          hn::Set(d, k.m1),
+          hn::Set(d, k.m2),
+          hn::Set(d, k.d1),
+          hn::Set(d, k.d2),
+          hn::BitCast(d, hn::Set(hn::RebindToUnsigned<D>(), kSoftenSmallestNormalBits)),
+          hn::BitCast(d, hn::Set(hn::RebindToUnsigned<D>(), kSoftenMagnitudeBits))};
+}
+
+// A subnormal lane keeps only its sign bit; NaN compares false and passes.
+HWY_INLINE V Flush(const Coefficients& k, V v) {
+  const D d;
+  const V tiny = hn::VecFromMask(d, hn::Lt(hn::Abs(v), k.smallestNormal));
+  return hn::AndNot(hn::And(tiny, k.magnitude), v);
+}
+
+// f[i] = ((p1 x[i-1] + p0 x[i]) - d1 f[i-1]) - d2 f[i-2]
+HWY_INLINE V ForwardStep(const Coefficients& k, V previousInput, V input, V previous,
+                         V beforePrevious) {
+  return Flush(k, hn::Sub(hn::Sub(hn::Add(hn::Mul(k.p1, previousInput), hn::Mul(k.p0, input)),
+                                  hn::Mul(k.d1, previous)),
+                          hn::Mul(k.d2, beforePrevious)));
+}
+
+// g[i] = ((m2 x[i+2] + m1 x[i+1]) - d1 g[i+1]) - d2 g[i+2]
+HWY_INLINE V BackwardStep(const Coefficients& k, V afterNextInput, V nextInput, V next,
+                          V afterNext) {
+  return Flush(k, hn::Sub(hn::Sub(hn::Add(hn::Mul(k.m2, afterNextInput), hn::Mul(k.m1, nextInput)),
+                                  hn::Mul(k.d1, next)),
+                          hn::Mul(k.d2, afterNext)));
+}
+
+// Transposes four rows into four columns within each 128-bit block.
+HWY_INLINE void TransposeBlocks4(V& r0, V& r1, V& r2, V& r3) {
+  const D d;
+  const hn::Repartition<uint64_t, D> d64;
+  const V t0 = hn::InterleaveLower(d, r0, r1);
+  const V t1 = hn::InterleaveLower(d, r2, r3);
+  const V t2 = hn::InterleaveUpper(d, r0, r1);
+  const V t3 = hn::InterleaveUpper(d, r2, r3);
+  r0 = hn::BitCast(d, hn::InterleaveLower(d64, hn::BitCast(d64, t0), hn::BitCast(d64, t1)));
+  r1 = hn::BitCast(d, hn::InterleaveUpper(d64, hn::BitCast(d64, t0), hn::BitCast(d64, t1)));
+  r2 = hn::BitCast(d, hn::InterleaveLower(d64, hn::BitCast(d64, t2), hn::BitCast(d64, t3)));
+  r3 = hn::BitCast(d, hn::InterleaveUpper(d64, hn::BitCast(d64, t2), hn::BitCast(d64, t3)));
+}
+
+// tile[j] holds row j of a square tile; afterwards tile[i] holds column i.
+HWY_INLINE void Transpose(V* tile) {
+  TransposeBlocks4(tile[0], tile[1], tile[2], tile[3]);
+  if constexpr (kLanes == 8) {
+    const D d;
+    TransposeBlocks4(tile[4], tile[5], tile[6], tile[7]);
+#pragma GCC unroll 8
+    for (size_t i = 0; i < 4; ++i) {
+      const V low = tile[i];
+      const V high = tile[i + 4];
+      tile[i] = hn::ConcatLowerLower(d, high, low);
+      tile[i + 4] = hn::ConcatUpperUpper(d, high, low);
+    }
+  }
+}
+
+// The recursion state of one tile row group: kLanes rows, one per lane.
+struct ForwardState {
+  V previousInput, previous, beforePrevious;
+};
+
+struct BackwardState {
+  V nextInput, afterNextInput, next, afterNext;
+};
+
+// Loads count (<= kLanes) columns of each row from column into a transposed tile, zero beyond.
+HWY_INLINE void LoadPartialTile(const float* const* rows, int32_t column, int32_t count, V* tile) {
+  const D d;
+  HWY_ALIGN float cells[kLanes * kLanes] = {};
+  for (size_t j = 0; j < kLanes; ++j) {
+    std::memcpy(cells + j * kLanes, rows[j] + column, static_cast<size_t>(count) * sizeof(float));
+  }
+  for (size_t j = 0; j < kLanes; ++j) tile[j] = hn::Load(d, cells + j * kLanes);
+  Transpose(tile);
+}
+
+HWY_INLINE void StorePartialTile(V* tile, int32_t column, int32_t count, float* const* rows) {
+  const D d;
+  HWY_ALIGN float cells[kLanes * kLanes];
+  Transpose(tile);
+  for (size_t j = 0; j < kLanes; ++j) hn::Store(tile[j], d, cells + j * kLanes);
+  for (size_t j = 0; j < kLanes; ++j) {
+    std::memcpy(rows[j] + column, cells + j * kLanes, static_cast<size_t>(count) * sizeof(float));
+  }
+}
+
+HWY_INLINE void LoadTile(const float* const* rows, int32_t column, V* tile) {
+  const D d;
+#pragma GCC unroll 8
+  for (size_t j = 0; j < kLanes; ++j) tile[j] = hn::LoadU(d, rows[j] + column);
+  Transpose(tile);
+}
+
+HWY_INLINE void StoreTile(V* tile, int32_t column, float* const* rows) {
+  const D d;
+  Transpose(tile);
+#pragma GCC unroll 8
+  for (size_t j = 0; j < kLanes; ++j) hn::StoreU(tile[j], d, rows[j] + column);
+}
+
+// The forward results of a whole tile wait in the destination untransposed: column i of the tile
+// goes where row i's cells of the tile lie, and comes back from there before being overwritten.
+HWY_INLINE void StoreColumns(const V* tile, int32_t column, float* const* rows) {
+  const D d;
+#pragma GCC unroll 8
+  for (size_t i = 0; i < kLanes; ++i) hn::StoreU(tile[i], d, rows[i] + column);
+}
+
+HWY_INLINE void LoadColumns(float* const* rows, int32_t column, V* tile) {
+  const D d;
+#pragma GCC unroll 8
+  for (size_t i = 0; i < kLanes; ++i) tile[i] = hn::LoadU(d, rows[i] + column);
+}
+
+// One forward step at column i of a transposed tile, replacing the input by the output.
+HWY_INLINE void ForwardColumn(const Coefficients& k, ForwardState& s, V* tile, int32_t i) {
+  const V input = tile[i];
+  const V out = ForwardStep(k, s.previousInput, input, s.previous, s.beforePrevious);
+  s.previousInput = input;
+  s.beforePrevious = s.previous;
+  s.previous = out;
+  tile[i] = out;
+}
+
+// Runs count steps of the forward recursion over a transposed tile.
+HWY_INLINE void ForwardTile(const Coefficients& k, ForwardState& s, V* tile, int32_t count) {
+#pragma GCC unroll 8
+  for (int32_t i = 0; i < count; ++i) ForwardColumn(k, s, tile, i);
+}
+
+// One backward step at column i of a transposed input tile, adding to the forward tile's column.
+HWY_INLINE void BackwardColumn(const Coefficients& k, BackwardState& s, const V* input, V* forward,
+                               int32_t i) {
+  const V out = BackwardStep(k, s.afterNextInput, s.nextInput, s.next, s.afterNext);
+  s.afterNextInput = s.nextInput;
+  s.nextInput = input[i];
+  s.afterNext = s.next;
+  s.next = out;
+  forward[i] = Flush(k, hn::Add(forward[i], out));
+}
+
+// Runs the backward recursion over columns count-1 .. 0 of a transposed input tile and adds the
+// forward tile, which then holds the output.
+HWY_INLINE void BackwardTile(const Coefficients& k, BackwardState& s, const V* input, V* forward,
+                             int32_t count) {
+#pragma GCC unroll 8
+  for (int32_t i = count - 1; i >= 0; --i) BackwardColumn(k, s, input, forward, i);
+}
+
+// One group of kLanes distinct rows, one per lane, and the state of its two recursions. The
+// forward results wait in the destination rows.
+struct RowGroup {
+  const float* source[kLanes];
+  float* destination[kLanes];
+  ForwardState forward;
+  BackwardState backward;
+};
+
+void PointRowGroup(RowGroup& group, const float* source, int32_t sourceStride, float* destination,
+                   int32_t destinationStride, int32_t firstRow) {
+  const D d;
+  for (size_t j = 0; j < kLanes; ++j) {
+    const int32_t row = firstRow + static_cast<int32_t>(j);
+    group.source[j] = SoftenRowAt(source, sourceStride, row);
+    group.destination[j] = SoftenRowAt(destination, destinationStride, row);
+  }
+  group.forward = {hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+  group.backward = {hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+}
+
+// A tile's rows are too many streams for the hardware prefetcher; each row's first touch comes
+// from memory, and the destination's from a read for ownership.
+HWY_INLINE void PrefetchAhead(const RowGroup& group, int32_t column, int32_t full) {
+  if (column + kPrefetchCells >= full) return;
+  for (size_t j = 0; j < kLanes; ++j) {
+    __builtin_prefetch(group.source[j] + column + kPrefetchCells, 0);
+    __builtin_prefetch(group.destination[j] + column + kPrefetchCells, 1);
+  }
+}
+
+// The forward recursion of one group (ahead) runs beside the backward recursion of the group
+// before it (behind), tile by tile in opposite directions: two independent recursions hide each
+// other's latency, and the rows of the group behind are still in the cache. Either may be null.
+void SoftenRowGroups(const Coefficients& k, RowGroup* ahead, RowGroup* behind, int32_t width) {
+  const int32_t full = width - width % kTile;
+  const int32_t rest = width - full;
+  V forwardTile[kLanes];
+  V backwardInput[kLanes];
+  V backwardTile[kLanes];
+  if (behind != nullptr && rest > 0) {
+    LoadPartialTile(behind->source, full, rest, backwardInput);
+    LoadPartialTile(behind->destination, full, rest, backwardTile);
+    BackwardTile(k, behind->backward, backwardInput, backwardTile, rest);
+    StorePartialTile(backwardTile, full, rest, behind->destination);
+  }
+  for (int32_t column = 0; column < full; column += kTile) {
+    const int32_t backColumn = full - kTile - column;
+    if (ahead != nullptr && behind != nullptr) {
+      PrefetchAhead(*ahead, column, full);
+      LoadTile(ahead->source, column, forwardTile);
+      LoadTile(behind->source, backColumn, backwardInput);
+      LoadColumns(behind->destination, backColumn, backwardTile);
+#pragma GCC unroll 8
+      for (int32_t i = 0; i < kTile; ++i) {
+        ForwardColumn(k, ahead->forward, forwardTile, i);
+        BackwardColumn(k, behind->backward, backwardInput, backwardTile, kTile - 1 - i);
+      }
+      StoreColumns(forwardTile, column, ahead->destination);
+      StoreTile(backwardTile, backColumn, behind->destination);
+    } else if (ahead != nullptr) {
+      PrefetchAhead(*ahead, column, full);
+      LoadTile(ahead->source, column, forwardTile);
+      ForwardTile(k, ahead->forward, forwardTile, kTile);
+      StoreColumns(forwardTile, column, ahead->destination);
+    } else if (behind != nullptr) {
+      LoadTile(behind->source, backColumn, backwardInput);
+      LoadColumns(behind->destination, backColumn, backwardTile);
+      BackwardTile(k, behind->backward, backwardInput, backwardTile, kTile);
+      StoreTile(backwardTile, backColumn, behind->destination);
+    }
+  }
+  if (ahead != nullptr && rest > 0) {
+    LoadPartialTile(ahead->source, full, rest, forwardTile);
+    ForwardTile(k, ahead->forward, forwardTile, rest);
+    StorePartialTile(forwardTile, full, rest, ahead->destination);
+  }
+}
+
+// The column pass a row at a time across the whole width, every vector of columns an independent
+// recursion. The forward pass finds x[i-1] in the source and f[i-1], f[i-2] in the destination
+// rows it wrote; the backward pass finds x[i+1], x[i+2] in the source and keeps g[i+1], g[i+2] in
+// two rows of the work area, g[i] replacing g[i+2].
+void SoftenColumnVectors(const Coefficients& k, const float* source, int32_t sourceStride,
+                         float* destination, int32_t destinationStride, int32_t columns,
+                         int32_t height, float* backwardRows) {
+  const D d;
+  const V zero = hn::Zero(d);
+  for (int32_t row = 0; row < height; ++row) {
+    const float* in = SoftenRowAt(source, sourceStride, row);
+    const float* inAbove = row >= 1 ? SoftenRowAt(source, sourceStride, row - 1) : nullptr;
+    const float* fAbove = row >= 1 ? SoftenRowAt(destination, destinationStride, row - 1) : nullptr;
+    const float* fTwoAbove =
+        row >= 2 ? SoftenRowAt(destination, destinationStride, row - 2) : nullptr;
+    float* out = SoftenRowAt(destination, destinationStride, row);
+    for (int32_t c = 0; c < columns; c += kTile) {
+      const V previousInput = inAbove ? hn::LoadU(d, inAbove + c) : zero;
+      const V previous = fAbove ? hn::LoadU(d, fAbove + c) : zero;
+      const V beforePrevious = fTwoAbove ? hn::LoadU(d, fTwoAbove + c) : zero;
+      hn::StoreU(ForwardStep(k, previousInput, hn::LoadU(d, in + c), previous, beforePrevious), d,
+                 out + c);
+    }
+  }
+
+  float* const parity[2] = {backwardRows, backwardRows + columns};
+  for (int32_t c = 0; c < columns; c += kTile) {
+    hn::StoreU(zero, d, parity[0] + c);
+    hn::StoreU(zero, d, parity[1] + c);
+  }
+  for (int32_t row = height - 1; row >= 0; --row) {
+    const float* inBelow = row + 1 < height ? SoftenRowAt(source, sourceStride, row + 1) : nullptr;
+    const float* inTwoBelow =
+        row + 2 < height ? SoftenRowAt(source, sourceStride, row + 2) : nullptr;
+    float* next = parity[(row + 1) & 1];
+    float* afterNext = parity[row & 1];
+    float* out = SoftenRowAt(destination, destinationStride, row);
+    for (int32_t c = 0; c < columns; c += kTile) {
+      const V nextInput = inBelow ? hn::LoadU(d, inBelow + c) : zero;
+      const V afterNextInput = inTwoBelow ? hn::LoadU(d, inTwoBelow + c) : zero;
+      const V g = BackwardStep(k, afterNextInput, nextInput, hn::LoadU(d, next + c),
+                               hn::LoadU(d, afterNext + c));
+      hn::StoreU(g, d, afterNext + c);
+      hn::StoreU(Flush(k, hn::Add(hn::LoadU(d, out + c), g)), d, out + c);
+    }
+  }
+}
+
+}  // namespace
+
+int32_t SoftenRows(const SoftenCoefficients& coefficients, const float* source,
+                   int32_t sourceStride, float* destination, int32_t destinationStride,
+                   int32_t width, int32_t height) {
+  const Coefficients k = Broadcast(coefficients);
+  const int32_t groups = height / kTile;
+  RowGroup pair[2];
+  RowGroup* behind = nullptr;
+  for (int32_t group = 0; group < groups; ++group) {
+    RowGroup& ahead = pair[group & 1];
+    PointRowGroup(ahead, source, sourceStride, destination, destinationStride, group * kTile);
+    SoftenRowGroups(k, &ahead, behind, width);
+    behind = &ahead;
+  }
+  if (behind != nullptr) SoftenRowGroups(k, nullptr, behind, width);
+  return groups * kTile;
+}
+
+int32_t SoftenColumns(const SoftenCoefficients& coefficients, const float* source,
+                      int32_t sourceStride, float* destination, int32_t destinationStride,
+                      int32_t width, int32_t height, float* backwardRows) {
+  const int32_t columns = width - width % kTile;
+  if (columns > 0) {
+    SoftenColumnVectors(Broadcast(coefficients), source, sourceStride, destination,
+                        destinationStride, columns, height, backwardRows);
+  }
+  return columns;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace soften_simd
+HWY_AFTER_NAMESPACE();
+#endif
