@@ -1,0 +1,44 @@
+// Signal handlers that only record the signal; everything else happens in the render loop.
+#include "interruption.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+namespace lumacurve {
+namespace {
+
+// Set from a signal handler, hence a lock-free atomic at namespace scope.
+std::atomic<int> g_signal{0};
+
+extern "C" void NoteSignal(int signalNumber) { g_signal.store(signalNumber); }
+
+}  // namespace
+
+Interrupted::Interrupted(int signalNumber)
+    : std::runtime_error(std::string("interrupted by ") + strsignal(signalNumber) +
+                         "; the output in progress was removed"),
+      exitStatus(128 + signalNumber) {}
+
+void WatchForInterruption() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = NoteSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a read blocked on a pipe returns, so that the loop sees the signal.
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+int InterruptingSignal() { return g_signal.load(); }
+
+void ThrowIfInterrupted() {
+  const int signalNumber = g_signal.load();
+  if (signalNumber != 0) throw Interrupted(signalNumber);
+}
+
+}  // namespace lumacurve

@@ -1,0 +1,26 @@
+// Ctrl-C and SIGTERM during a render: the signal is noted, the render loop stops at the next
+// frame, and the outputs in progress are removed by their owners as the stack unwinds.
+#pragma once
+
+#include <stdexcept>
+
+namespace lumacurve {
+
+// What a render stopped by a signal throws; exitStatus is 128 + the signal's number.
+struct Interrupted : std::runtime_error {
+  explicit Interrupted(int signalNumber);
+  int exitStatus;
+};
+
+// Installs the handlers (a second signal of the same kind then ends the process at once) and
+// ignores SIGXFSZ, so that a file-size limit makes writes fail with an error instead of
+// killing the process.
+void WatchForInterruption();
+
+// The signal received since WatchForInterruption, or 0.
+int InterruptingSignal();
+
+// Throws Interrupted once a signal was received.
+void ThrowIfInterrupted();
+
+}  // namespace lumacurve
