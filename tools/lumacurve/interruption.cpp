@@ -1,6 +1,7 @@
 // Signal handlers that only record the signal; everything else happens in the render loop.
 #include "interruption.h"
 
+#include <pthread.h>
 #include <signal.h>
 
 #include <atomic>
@@ -12,8 +13,15 @@ namespace {
 
 // Set from a signal handler, hence a lock-free atomic at namespace scope.
 std::atomic<int> g_signal{0};
+// The thread that reads the input; set once before the handlers are installed.
+pthread_t g_readingThread;
 
-extern "C" void NoteSignal(int signalNumber) { g_signal.store(signalNumber); }
+// A signal that lands on another thread (a renderer, a codec's worker) is passed on to the
+// reading thread, so that a read blocked on a pipe returns there.
+extern "C" void NoteSignal(int signalNumber) {
+  g_signal.store(signalNumber);
+  if (!pthread_equal(pthread_self(), g_readingThread)) pthread_kill(g_readingThread, signalNumber);
+}
 
 }  // namespace
 
@@ -23,12 +31,13 @@ Interrupted::Interrupted(int signalNumber)
       exitStatus(128 + signalNumber) {}
 
 void WatchForInterruption() {
+  g_readingThread = pthread_self();
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a read blocked on a pipe returns, so that the loop sees the signal.
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   signal(SIGXFSZ, SIG_IGN);

@@ -12,7 +12,7 @@ struct Interrupted : std::runtime_error {
   int exitStatus;
 };
 
-// Installs the handlers (a second signal of the same kind then ends the process at once) and
+// Installs the handlers on behalf of the calling thread, the one that reads the input, and
 // ignores SIGXFSZ, so that a file-size limit makes writes fail with an error instead of
 // killing the process.
 void WatchForInterruption();

@@ -216,13 +216,12 @@ Keyframes KeyframesFor(const RenderRequest& request, const hostkit::ParamModel& 
   return keyframes;
 }
 
-// The pixel format a non-video source's frames are matched against when choosing the encoder's.
-AVPixelFormat ReferenceFormat(uint32_t effectFormat, const MediaFrame& first) {
-  const bool yuv = effectFormat != VX_PIXEL_FORMAT_BGRA_8U &&
-                   effectFormat != VX_PIXEL_FORMAT_BGRA_16U &&
-                   effectFormat != VX_PIXEL_FORMAT_BGRA_32F;
-  if (yuv) return first.depth == SampleDepth::Uint8 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV444P16LE;
-  return first.depth == SampleDepth::Uint8 ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_RGB48LE;
+// The pixel format a non-video source's frames are matched against when choosing the encoder's:
+// pictures are RGB; raw frames are what their format holds.
+AVPixelFormat ReferenceFormat(bool yuv, const MediaFrame& first) {
+  const bool deep = first.depth != SampleDepth::Uint8;
+  if (yuv) return deep ? AV_PIX_FMT_YUV444P16LE : AV_PIX_FMT_YUV444P;
+  return deep ? AV_PIX_FMT_RGB48LE : AV_PIX_FMT_RGB24;
 }
 
 VideoStreamFacts FactsFor(const VideoInput* input, const MediaFrame& first, uint32_t effectFormat,
@@ -242,7 +241,10 @@ VideoStreamFacts FactsFor(const VideoInput* input, const MediaFrame& first, uint
       facts.picture.sampleAspect = aspect;
     }
   } else {
-    facts.picture.pixelFormat = ReferenceFormat(effectFormat, first);
+    const bool rgbFormat = effectFormat == VX_PIXEL_FORMAT_BGRA_8U ||
+                           effectFormat == VX_PIXEL_FORMAT_BGRA_16U ||
+                           effectFormat == VX_PIXEL_FORMAT_BGRA_32F;
+    facts.picture.pixelFormat = ReferenceFormat(plan.in.raw && !rgbFormat, first);
     facts.picture.matrix = AVCOL_SPC_BT709;
     facts.picture.range = AVCOL_RANGE_MPEG;
     facts.timeBase = av_inv_q(plan.frameRate);

@@ -128,6 +128,9 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
       avformat_alloc_output_context2(&raw, container, nullptr, file_.temporaryPath().c_str());
   if (result < 0 || raw == nullptr) throw OutputFailure(path, AvErrorText(result));
   container_.reset(raw);
+  // No random identifiers or version strings: one frame range renders to the same bytes on
+  // every run and every machine with the same libraries.
+  container_->flags |= AVFMT_FLAG_BITEXACT;
 
   const AVCodec* codec = nullptr;
   if (encoding.codec) {
