@@ -78,8 +78,9 @@ int main(int argc, char** argv) {
       "JSON file {\"parameters\": {KEY: VALUE}, \"keyframes\": {KEY: {FRAME: VALUE}}}");
   const CLI::Option* downsampleOption = render->add_option(
       "--downsample", downsample,
-      "Render the proxy a host would: the input scaled by the factors X/Y,X/Y (1/1,1/1), "
-      "the output at that size");
+      "Render the proxy a host would: the input scaled by the factors X/Y,X/Y (1/1,1/1; "
+      "OpenImageIO's resize for pictures and raw frames, libswscale for video), the output at "
+      "that size");
   const CLI::Option* aspectOption = render->add_option(
       "--pixel-aspect", pixelAspect, "Pixel aspect ratio N/D (1/1; a video's own by default)");
   const CLI::Option* depthOption =

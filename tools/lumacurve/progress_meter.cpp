@@ -25,12 +25,9 @@ std::string Clock(double seconds) {
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
-ProgressMeter::ProgressMeter(std::optional<int64_t> total, bool live, bool summary)
-    : total_(total),
-      live_(live),
-      summary_(summary),
-      start_(std::chrono::steady_clock::now()),
-      lastDraw_(start_) {}
+ProgressMeter::ProgressMeter(std::optional<int64_t> total, bool live, bool summary,
+                             std::chrono::steady_clock::time_point start)
+    : total_(total), live_(live), summary_(summary), start_(start), lastDraw_(start) {}
 
 ProgressMeter::~ProgressMeter() {
   if (drawn_) std::fputs("\n", stderr);

@@ -12,8 +12,9 @@ namespace lumacurve {
 class ProgressMeter {
  public:
   // live: draw the progress line (standard error is a terminal and not --quiet); summary: print
-  // the summary at Finish.
-  ProgressMeter(std::optional<int64_t> total, bool live, bool summary);
+  // the summary at Finish; times count from start.
+  ProgressMeter(std::optional<int64_t> total, bool live, bool summary,
+                std::chrono::steady_clock::time_point start);
   // Ends a progress line that is still drawn, so that an error message starts on its own line.
   ~ProgressMeter();
   ProgressMeter(const ProgressMeter&) = delete;

@@ -4,6 +4,7 @@
 
 #include <hostkit/pixel_format.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
@@ -272,6 +273,7 @@ FrameSource WithFirst(MediaFrame first, FrameSource rest) {
 }
 
 int Render(const RenderRequest& request, const RenderPlan& planned, const std::string& plugin) {
+  const auto started = std::chrono::steady_clock::now();
   RenderPlan plan = planned;
   const std::unique_ptr<hostkit::Host> host = StartEffectHost(plugin);
   const hostkit::ParamValues values = ValuesFor(request, host->params());
@@ -348,7 +350,7 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
     frame.frame = std::move(rendered);
   };
   ProgressMeter progress(frames.total, batch && !request.quiet && StandardErrorIsTerminal(),
-                         batch && !request.quiet);
+                         batch && !request.quiet, started);
   RunPipeline(frames, sink, render, batch ? plan.jobs : 1, [&progress] { progress.FrameDone(); });
   progress.Finish();
   return 0;

@@ -379,6 +379,10 @@ EffectToVideo::EffectToVideo(uint32_t effectFormat, const VideoPicture& target)
 }
 
 AvFramePtr EffectToVideo::Convert(const hostkit::Frame& rendered) {
+  if (rendered.pixelFormat() != effectFormat_ || rendered.width() != target_.width ||
+      rendered.height() != target_.height) {
+    throw std::runtime_error("a rendered frame does not match the video's size and format");
+  }
   AvFramePtr out = AllocatePicture(target_.pixelFormat, target_.width, target_.height);
   if (yuvRoute_) {
     const int depth = PixelFormatDepth(swsSource_);

@@ -235,6 +235,13 @@ void VideoOutput::Check(int result, const std::string& doing) const {
 }
 
 void VideoOutput::Write(const MediaFrame& frame) {
+  if (frame.frame.width() != target_.width || frame.frame.height() != target_.height) {
+    throw OutputFailure(file_.targetPath(), "frame " + std::to_string(frame.number) + " is " +
+                                                std::to_string(frame.frame.width()) + "x" +
+                                                std::to_string(frame.frame.height()) +
+                                                ", the video " + std::to_string(target_.width) +
+                                                "x" + std::to_string(target_.height));
+  }
   WriteCopiedPackets();
   AvFramePtr picture = converter_->Convert(frame.frame);
   picture->pts = frame.timestamp ? *frame.timestamp : written_;
