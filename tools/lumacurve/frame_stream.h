@@ -25,7 +25,7 @@ struct MediaFrame {
 };
 
 // next() gives the following frame, or nothing at the end; it is called from one thread at a
-// time. total is the number of frames when it is known beforehand.
+// time. total is the number of frames when it is known or can be estimated beforehand.
 struct FrameSource {
   std::function<std::optional<MediaFrame>()> next;
   std::optional<int64_t> total;

@@ -44,6 +44,8 @@ void ProgressMeter::Draw(std::chrono::steady_clock::time_point now) {
   lastDraw_ = now;
   const double elapsed = Seconds(now - start_);
   const double fps = elapsed > 0 ? static_cast<double>(done_) / elapsed : 0;
+  // An estimated total that proves short is dropped rather than shown exceeded.
+  if (total_ && done_ > *total_) total_.reset();
   std::string line = "\r" + std::to_string(done_);
   if (total_) line += "/" + std::to_string(*total_);
   char rate[32];

@@ -1,4 +1,5 @@
-// A bounded, ordered pipeline: at most 2 × jobs + 2 frames are between reading and writing.
+// A bounded, ordered pipeline: at most jobs + 2 frames are between reading and writing, one
+// read ahead and one waiting to be written besides those being rendered.
 #include "render_pipeline.h"
 
 #include <condition_variable>
@@ -125,7 +126,7 @@ void RunPipeline(FrameSource& source, FrameSink& sink, const RenderFrame& render
     threads.emplace_back([&state, &render] { RenderWorker(state, render); });
   }
   threads.emplace_back([&state, &sink, &frameWritten] { WriteWorker(state, sink, frameWritten); });
-  ReadFrames(state, source, 2 * static_cast<int64_t>(workers) + 2);
+  ReadFrames(state, source, static_cast<int64_t>(workers) + 2);
   threads.clear();
   if (state.failure) std::rethrow_exception(state.failure);
   ThrowIfInterrupted();

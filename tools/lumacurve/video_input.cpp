@@ -67,8 +67,17 @@ AVRational VideoInput::frameRate() const {
   return AVRational{25, 1};
 }
 
-std::optional<int64_t> VideoInput::declaredFrames() const {
-  const int64_t frames = format_->streams[videoStream_]->nb_frames;
+std::optional<int64_t> VideoInput::expectedFrames() const {
+  const AVStream* stream = format_->streams[videoStream_];
+  if (stream->nb_frames > 0) return stream->nb_frames;
+  // Containers such as Matroska declare no count: the duration times the frame rate.
+  double seconds = 0;
+  if (stream->duration > 0) {
+    seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+  } else if (format_->duration > 0) {
+    seconds = static_cast<double>(format_->duration) / AV_TIME_BASE;
+  }
+  const auto frames = static_cast<int64_t>(seconds * av_q2d(frameRate()) + 0.5);
   if (frames > 0) return frames;
   return std::nullopt;
 }
@@ -128,7 +137,7 @@ FrameSource MakeVideoSource(std::shared_ptr<VideoInput> input, uint32_t effectFo
   const SampleDepth depth =
       PixelFormatDepth(input->picture().pixelFormat) > 8 ? SampleDepth::Uint16 : SampleDepth::Uint8;
   FrameSource source;
-  source.total = input->declaredFrames();
+  source.total = input->expectedFrames();
   source.next = [input, converter, number, timeBase, frameRate,
                  depth]() -> std::optional<MediaFrame> {
     const AvFramePtr picture = input->NextPicture();

@@ -33,8 +33,9 @@ class VideoInput {
   AVRational timeBase() const;
   // The stream's frame rate (its average, else its base rate, else 25).
   AVRational frameRate() const;
-  // The number of frames the container declares, when it declares one.
-  std::optional<int64_t> declaredFrames() const;
+  // The number of frames the container declares, else the one its duration implies; for the
+  // progress line only.
+  std::optional<int64_t> expectedFrames() const;
 
   // From now on the packets of every stream but the video stream go to packets.
   void CopyOtherStreamsTo(std::shared_ptr<CopiedPackets> packets);

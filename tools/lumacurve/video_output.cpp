@@ -16,6 +16,8 @@ extern "C" {
 namespace lumacurve {
 namespace {
 
+constexpr int kEncoderThreads = 4;
+
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return text;
@@ -173,8 +175,9 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
   encoder_->chroma_sample_location = target_.chromaLocation;
   encoder_->time_base = facts.timeBase;
   encoder_->framerate = facts.frameRate;
-  // A fixed thread count, so that the bytes never depend on -j.
-  encoder_->thread_count = 0;
+  // A fixed thread count, not the machine's: encoders such as libx264 and FFV1 shape their
+  // output by it, and a frame range must give the same bytes on every machine of a farm.
+  encoder_->thread_count = kEncoderThreads;
   if (container->flags & AVFMT_GLOBALHEADER) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   SetEncoderOptions(*encoder_, encoding);
   result = avcodec_open2(encoder_.get(), codec, nullptr);
@@ -204,6 +207,10 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
     for (unsigned i = 0; i < input.nb_streams; ++i) {
       if (static_cast<int>(i) == copyFrom->videoStream()) continue;
       const AVStream* in = input.streams[i];
+      // A stream the libraries cannot name (a QuickTime timecode track) cannot be muxed; a
+      // timecode travels on in the video stream's "timecode" tag, from which the muxer writes
+      // its track again.
+      if (in->codecpar->codec_id == AV_CODEC_ID_NONE) continue;
       if (avformat_query_codec(container, in->codecpar->codec_id, FF_COMPLIANCE_NORMAL) == 0) {
         throw OutputFailure(path, "a " + std::string(container->name) + " file cannot hold " +
                                       av_get_media_type_string(in->codecpar->codec_type) +
