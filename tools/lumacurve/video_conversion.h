@@ -22,6 +22,7 @@ struct VideoPicture {
   AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
   AVChromaLocation chromaLocation = AVCHROMA_LOC_UNSPECIFIED;
   AVRational sampleAspect{0, 1};
+  AVFieldOrder fieldOrder = AV_FIELD_UNKNOWN;
 };
 
 // The effect format that keeps a source's depth and matrix: 8-bit studio-range YUV goes as

@@ -52,6 +52,7 @@ VideoInput::VideoInput(std::string path) : path_(std::move(path)), packet_(NewAv
   picture_.primaries = decoder_->color_primaries;
   picture_.transfer = decoder_->color_trc;
   picture_.chromaLocation = decoder_->chroma_sample_location;
+  picture_.fieldOrder = stream->codecpar->field_order;
   picture_.sampleAspect = stream->sample_aspect_ratio.num != 0 ? stream->sample_aspect_ratio
                                                                : decoder_->sample_aspect_ratio;
 }

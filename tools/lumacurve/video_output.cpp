@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -105,6 +106,17 @@ void SetEncoderOptions(AVCodecContext& encoder, const VideoEncoding& encoding) {
   }
 }
 
+// Display matrices, HDR mastering and light levels and the like, which live beside a stream's
+// parameters.
+void CopySideData(const AVStream& from, AVStream& to) {
+  for (int i = 0; i < from.nb_side_data; ++i) {
+    const AVPacketSideData& data = from.side_data[i];
+    uint8_t* copy = av_stream_new_side_data(&to, data.type, data.size);
+    if (copy == nullptr) throw std::bad_alloc();
+    std::memcpy(copy, data.data, data.size);
+  }
+}
+
 bool IsYuvFormat(AVPixelFormat format) {
   const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
   return d != nullptr && !(d->flags & AV_PIX_FMT_FLAG_RGB) && d->nb_components >= 3;
@@ -173,6 +185,7 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
   encoder_->color_primaries = target_.primaries;
   encoder_->color_trc = target_.transfer;
   encoder_->chroma_sample_location = target_.chromaLocation;
+  encoder_->field_order = target_.fieldOrder;
   encoder_->time_base = facts.timeBase;
   encoder_->framerate = facts.frameRate;
   // A fixed thread count, not the machine's: encoders such as libx264 and FFV1 shape their
@@ -202,6 +215,7 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
     av_dict_copy(&stream_->metadata, video->metadata, 0);
     av_dict_set(&stream_->metadata, "encoder", nullptr, 0);
     stream_->disposition = video->disposition;
+    CopySideData(*video, *stream_);
     streamMap_.assign(input.nb_streams, -1);
     copiedTimeBases_.assign(input.nb_streams, AVRational{1, 1});
     for (unsigned i = 0; i < input.nb_streams; ++i) {
@@ -223,6 +237,7 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
       out->codecpar->codec_tag = 0;
       out->time_base = in->time_base;
       out->disposition = in->disposition;
+      CopySideData(*in, *out);
       av_dict_copy(&out->metadata, in->metadata, 0);
       streamMap_[i] = out->index;
       copiedTimeBases_[i] = in->time_base;
@@ -259,6 +274,9 @@ void VideoOutput::Write(const MediaFrame& frame) {
   picture->color_primaries = target_.primaries;
   picture->color_trc = target_.transfer;
   picture->chroma_location = target_.chromaLocation;
+  picture->interlaced_frame =
+      target_.fieldOrder != AV_FIELD_PROGRESSIVE && target_.fieldOrder != AV_FIELD_UNKNOWN;
+  picture->top_field_first = target_.fieldOrder == AV_FIELD_TT || target_.fieldOrder == AV_FIELD_TB;
   durations_[picture->pts] = frame.duration;
   ++written_;
   Check(avcodec_send_frame(encoder_.get(), picture.get()),
