@@ -1,6 +1,10 @@
 // Demuxing and decoding; a signal interrupts a blocked read through libavformat's callback.
 #include "video_input.h"
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 #include <stdexcept>
 
 #include "interruption.h"
@@ -49,6 +53,12 @@ VideoInput::VideoInput(std::string path) : path_(std::move(path)), packet_(NewAv
   picture_.height = decoder_->height;
   picture_.matrix = decoder_->colorspace;
   picture_.range = decoder_->color_range;
+  // The JPEG-range formats say their range by their name alone; the tag keeps it once the output
+  // is in a format that does not.
+  if (picture_.range == AVCOL_RANGE_UNSPECIFIED &&
+      std::string(av_get_pix_fmt_name(picture_.pixelFormat)).rfind("yuvj", 0) == 0) {
+    picture_.range = AVCOL_RANGE_JPEG;
+  }
   picture_.primaries = decoder_->color_primaries;
   picture_.transfer = decoder_->color_trc;
   picture_.chromaLocation = decoder_->chroma_sample_location;
