@@ -115,10 +115,10 @@ TEST_F(SequenceRender, SequenceToVideoAndBack) {
   // A video's frames are numbered from 0.
   Ok("$LC render clip.mkv back.%04d.png -q");
   for (int f = 0; f < 5; ++f) {
-    OIIO::ImageSpec spec;
-    cli_test::ReadPicture<uint16_t>(Path("back.000" + std::to_string(f) + ".png"), spec);
-    EXPECT_EQ(spec.width, 24);
-    EXPECT_EQ(spec.format, OIIO::TypeDesc::UINT16);
+    OIIO::ImageSpec imageSpec;
+    cli_test::ReadPicture<uint16_t>(Path("back.000" + std::to_string(f) + ".png"), imageSpec);
+    EXPECT_EQ(imageSpec.width, 24);
+    EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::UINT16);
   }
   EXPECT_FALSE(std::filesystem::exists(Path("back.0005.png")));
 }

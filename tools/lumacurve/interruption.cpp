@@ -25,10 +25,10 @@ extern "C" void NoteSignal(int signalNumber) {
 
 }  // namespace
 
-Interrupted::Interrupted(int signalNumber)
-    : std::runtime_error(std::string("interrupted by ") + strsignal(signalNumber) +
-                         "; the output in progress was removed"),
-      exitStatus(128 + signalNumber) {}
+std::string Interrupted::Message() const {
+  return std::string("interrupted by ") + strsignal(signalNumber) +
+         "; the output in progress was removed";
+}
 
 void WatchForInterruption() {
   g_readingThread = pthread_self();
@@ -47,7 +47,7 @@ int InterruptingSignal() { return g_signal.load(); }
 
 void ThrowIfInterrupted() {
   const int signalNumber = g_signal.load();
-  if (signalNumber != 0) throw Interrupted(signalNumber);
+  if (signalNumber != 0) throw Interrupted{signalNumber};
 }
 
 }  // namespace lumacurve

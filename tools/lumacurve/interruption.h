@@ -2,14 +2,17 @@
 // frame, and the outputs in progress are removed by their owners as the stack unwinds.
 #pragma once
 
-#include <stdexcept>
+#include <string>
 
 namespace lumacurve {
 
-// What a render stopped by a signal throws; exitStatus is 128 + the signal's number.
-struct Interrupted : std::runtime_error {
-  explicit Interrupted(int signalNumber);
-  int exitStatus;
+// What a render stopped by a signal throws (a record of its own, so that no handler of
+// ordinary failures takes it for one).
+struct Interrupted {
+  int signalNumber = 0;
+  int ExitStatus() const { return 128 + signalNumber; }
+  // "interrupted by Interrupt; the output in progress was removed"
+  std::string Message() const;
 };
 
 // Installs the handlers on behalf of the calling thread, the one that reads the input, and

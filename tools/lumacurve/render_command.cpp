@@ -367,8 +367,8 @@ int RunRenderCommand(const RenderRequest& request, const std::string& pluginPath
   try {
     return Render(request, plan, pluginPath);
   } catch (const Interrupted& interrupted) {
-    std::cerr << "lumacurve: " << interrupted.what() << '\n';
-    return interrupted.exitStatus;
+    std::cerr << "lumacurve: " << interrupted.Message() << '\n';
+    return interrupted.ExitStatus();
   }
 }
 
