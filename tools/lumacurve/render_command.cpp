@@ -236,10 +236,11 @@ VideoStreamFacts FactsFor(const VideoInput* input, const MediaFrame& first, uint
       // A proxy keeps the picture's shape: its pixels widen where the width shrank more.
       AVRational aspect =
           facts.picture.sampleAspect.num > 0 ? facts.picture.sampleAspect : AVRational{1, 1};
-      aspect = av_mul_q(
-          aspect, AVRational{plan.downsample->y.num * static_cast<int>(plan.downsample->x.den),
-                             static_cast<int>(plan.downsample->y.den) * plan.downsample->x.num});
-      facts.picture.sampleAspect = aspect;
+      const auto factor = [](VXRational r) {
+        return av_d2q(static_cast<double>(r.num) / static_cast<double>(r.den), 1 << 20);
+      };
+      facts.picture.sampleAspect =
+          av_div_q(av_mul_q(aspect, factor(plan.downsample->y)), factor(plan.downsample->x));
     }
   } else {
     const bool rgbFormat = effectFormat == VX_PIXEL_FORMAT_BGRA_8U ||
