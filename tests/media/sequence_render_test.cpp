@@ -66,20 +66,25 @@ TEST_F(SequenceRender, EqualsPerFrameRendersAtAnyJobCount) {
 }
 
 TEST_F(SequenceRender, KeyframesInterpolateBetweenKeysAndHoldOutside) {
-  std::ofstream(Path("keys.json"))
-      << R"({"parameters": {"Soften": 1}, "keyframes": {"Soften": {"4": 10, "2": 0}}})";
+  std::ofstream(Path("keys.json")) << R"({"parameters": {"Soften": 1},
+      "keyframes": {"Soften": {"4": 10, "2": 0}, "Show Mask": {"1": "off", "3": true}}})";
   const std::string curve = "--set 8=128 --set 9=200 --set 'Saturation/Start Threshold=10' ";
   Ok("$LC render in.%04d.png out.#.tif -q --preset keys.json " + curve);
-  // Frame 1 holds the first key, 3 lies half-way, 5 holds the last.
-  const std::vector<std::pair<int, std::string>> expected = {{1, "0"}, {3, "5"}, {5, "10"}};
-  for (const auto& [frame, soften] : expected) {
+  // Soften: frame 1 holds the first key, 3 lies half-way, 5 holds the last. The checkbox steps
+  // from key to key: still off at frame 2, on from frame 3.
+  const std::vector<std::pair<int, std::string>> expected = {{1, "Soften=0 --set 'Show Mask=off'"},
+                                                             {2, "Soften=0 --set 'Show Mask=off'"},
+                                                             {3, "Soften=5 --set 'Show Mask=on'"},
+                                                             {5, "Soften=10 --set 'Show Mask=on'"}};
+  for (const auto& [frame, settings] : expected) {
     EXPECT_TRUE(ReadBytes(Path("out.000" + std::to_string(frame) + ".tif")) ==
-                Single(frame, curve + "--set Soften=" + soften))
+                Single(frame, curve + "--set " + settings))
         << frame;
   }
   // --set wins over the keyframes.
   Ok("$LC render in.%04d.png set.#.tif -q --frames 3 --preset keys.json --set Soften=7 " + curve);
-  EXPECT_TRUE(ReadBytes(Path("set.0003.tif")) == Single(3, curve + "--set Soften=7"));
+  EXPECT_TRUE(ReadBytes(Path("set.0003.tif")) ==
+              Single(3, curve + "--set Soften=7 --set 'Show Mask=on'"));
 }
 
 TEST_F(SequenceRender, ResumeAndSkipMissing) {
