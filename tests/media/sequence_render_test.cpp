@@ -15,10 +15,10 @@ class SequenceRender : public cli_test::CliTest {
  protected:
   void SetUp() override {
     CliTest::SetUp();
-    // Five 16-bit pictures, in.0001.png to in.0005.png, each different.
+    // Five 16-bit pictures with alpha, in.0001.png to in.0005.png, each different.
     for (int f = 1; f <= 5; ++f) {
-      cli_test::Picture<uint16_t> picture{24, 12, 3, {}};
-      for (int i = 0; i < 24 * 12 * 3; ++i) {
+      cli_test::Picture<uint16_t> picture{24, 12, 4, {}};
+      for (int i = 0; i < 24 * 12 * 4; ++i) {
         picture.samples.push_back(uint16_t((i * 2749 + f * 9001) % 65536));
       }
       cli_test::WritePicture(Path("in.000" + std::to_string(f) + ".png"), picture,
@@ -115,15 +115,19 @@ TEST_F(SequenceRender, SequenceToVideoAndBack) {
   const RunResult frames =
       Run("ffprobe -v error -count_frames -show_entries stream=nb_read_frames,r_frame_rate,pix_fmt "
           "-of csv=p=0 clip.mkv");
-  // 16-bit RGB pictures go into lossless 16-bit RGB.
-  EXPECT_EQ(frames.out, "gbrp16le,24/1,5\n");
-  // A video's frames are numbered from 0.
+  // 16-bit RGBA pictures go into lossless 16-bit RGB with alpha.
+  EXPECT_EQ(frames.out, "gbrap16le,24/1,5\n");
+  // A video's frames are numbered from 0; with the effect at its defaults (which change nothing)
+  // the pictures come back sample for sample through lossless RGB video.
   Ok("$LC render clip.mkv back.%04d.png -q");
   for (int f = 0; f < 5; ++f) {
     OIIO::ImageSpec imageSpec;
-    cli_test::ReadPicture<uint16_t>(Path("back.000" + std::to_string(f) + ".png"), imageSpec);
-    EXPECT_EQ(imageSpec.width, 24);
+    const auto back =
+        cli_test::ReadPicture<uint16_t>(Path("back.000" + std::to_string(f) + ".png"), imageSpec);
     EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::UINT16);
+    const auto original =
+        cli_test::ReadPicture<uint16_t>(Path("in.000" + std::to_string(f + 1) + ".png"), imageSpec);
+    EXPECT_TRUE(back.samples == original.samples) << f;
   }
   EXPECT_FALSE(std::filesystem::exists(Path("back.0005.png")));
 }

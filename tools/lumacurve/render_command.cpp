@@ -218,10 +218,11 @@ Keyframes KeyframesFor(const RenderRequest& request, const hostkit::ParamModel& 
 }
 
 // The pixel format a non-video source's frames are matched against when choosing the encoder's:
-// pictures are RGB; raw frames are what their format holds.
+// pictures are RGB, with alpha when they have it; raw frames are what their format holds.
 AVPixelFormat ReferenceFormat(bool yuv, const MediaFrame& first) {
   const bool deep = first.depth != SampleDepth::Uint8;
   if (yuv) return deep ? AV_PIX_FMT_YUV444P16LE : AV_PIX_FMT_YUV444P;
+  if (first.hasAlpha) return deep ? AV_PIX_FMT_RGBA64LE : AV_PIX_FMT_RGBA;
   return deep ? AV_PIX_FMT_RGB48LE : AV_PIX_FMT_RGB24;
 }
 

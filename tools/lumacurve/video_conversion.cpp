@@ -11,6 +11,8 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -247,6 +249,74 @@ void UnpackFrom(const hostkit::Frame& in, AVFrame& planes, const Levels& planeLe
   }
 }
 
+// RGB integers of up to 16 bits in any layout (packed or planar, either byte order), which
+// libavutil's per-component line access reads and writes exactly; libswscale would pass them
+// through its YUV intermediate and round.
+bool IsDirectRgb(AVPixelFormat format) {
+  const AVPixFmtDescriptor& d = Descriptor(format);
+  const uint64_t excluded =
+      AV_PIX_FMT_FLAG_FLOAT | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BAYER;
+  if (!(d.flags & AV_PIX_FMT_FLAG_RGB) || (d.flags & excluded) || d.nb_components < 3) {
+    return false;
+  }
+  for (int c = 0; c < d.nb_components; ++c) {
+    if (d.comp[c].depth > 16) return false;
+  }
+  return true;
+}
+
+// A code of one full-range integer scale on another, rounded to nearest.
+uint64_t Rescale(uint64_t code, uint64_t fromMax, uint64_t toMax) {
+  return (code * toMax + fromMax / 2) / fromMax;
+}
+
+// Where R, G, B and A (the descriptor's component order) lie in a B, G, R, A pixel.
+constexpr int kBgraSlot[4] = {2, 1, 0, 3};
+
+template <class Out>
+void DirectRgbToBgra(const AVFrame& in, hostkit::Frame& out) {
+  const AVPixFmtDescriptor& d = Descriptor(static_cast<AVPixelFormat>(in.format));
+  const uint8_t* planes[4] = {in.data[0], in.data[1], in.data[2], in.data[3]};
+  const uint64_t outMax = std::numeric_limits<Out>::max();
+  std::vector<uint16_t> line(static_cast<size_t>(out.width()));
+  for (int32_t y = 0; y < out.height(); ++y) {
+    Out* row = out.RowAs<Out>(y);
+    for (int c = 0; c < 4; ++c) {
+      if (c >= d.nb_components) {
+        for (int32_t x = 0; x < out.width(); ++x) row[4 * x + 3] = static_cast<Out>(outMax);
+        continue;
+      }
+      av_read_image_line2(line.data(), planes, in.linesize, &d, 0, y, c, out.width(), 0, 2);
+      const uint64_t inMax = (uint64_t{1} << d.comp[c].depth) - 1;
+      for (int32_t x = 0; x < out.width(); ++x) {
+        row[4 * x + kBgraSlot[c]] = static_cast<Out>(Rescale(line[size_t(x)], inMax, outMax));
+      }
+    }
+  }
+}
+
+template <class In>
+void BgraToDirectRgb(const hostkit::Frame& in, AVFrame& out) {
+  const AVPixFmtDescriptor& d = Descriptor(static_cast<AVPixelFormat>(out.format));
+  const uint64_t inMax = std::numeric_limits<In>::max();
+  // The line writer ORs each component into place, so the planes start out zero.
+  for (int plane = 0; plane < 4 && out.data[plane] != nullptr; ++plane) {
+    std::memset(out.data[plane], 0,
+                static_cast<size_t>(out.linesize[plane]) * static_cast<size_t>(out.height));
+  }
+  std::vector<uint16_t> line(static_cast<size_t>(in.width()));
+  for (int32_t y = 0; y < in.height(); ++y) {
+    const In* row = in.RowAs<In>(y);
+    for (int c = 0; c < d.nb_components; ++c) {
+      const uint64_t outMax = (uint64_t{1} << d.comp[c].depth) - 1;
+      for (int32_t x = 0; x < in.width(); ++x) {
+        line[size_t(x)] = static_cast<uint16_t>(Rescale(row[4 * x + kBgraSlot[c]], inMax, outMax));
+      }
+      av_write_image_line2(line.data(), out.data, out.linesize, &d, 0, y, c, in.width(), 2);
+    }
+  }
+}
+
 AvFramePtr AllocatePicture(AVPixelFormat format, int width, int height) {
   AvFramePtr frame = NewAvFrame();
   frame->format = format;
@@ -291,6 +361,8 @@ void SetColourDetails(SwsContext* sws, const int* sourceTable, bool sourceFull,
 
 int PixelFormatDepth(AVPixelFormat format) { return Descriptor(format).comp[0].depth; }
 
+bool PixelFormatHasAlpha(AVPixelFormat format) { return HasAlpha(format); }
+
 uint32_t EffectFormatForVideo(const VideoPicture& source) {
   const int depth = PixelFormatDepth(source.pixelFormat);
   if (IsYuv(source.pixelFormat)) {
@@ -322,11 +394,16 @@ VideoToEffect::VideoToEffect(const VideoPicture& source, uint32_t effectFormat, 
                    SwsFlags(!scaled));
     SetColourDetails(sws_.get(), sourceTable, full, sourceTable, full);
     planes_ = AllocatePicture(swsTarget_, width, height);
+  } else if (IsDirectRgb(source.pixelFormat) && !scaled) {
+    directRgb_ = true;
   } else {
     swsTarget_ = effectFormat == VX_PIXEL_FORMAT_BGRA_8U ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGRA64LE;
     sws_ = MakeSws(source.width, source.height, source.pixelFormat, width, height, swsTarget_,
                    SwsFlags(false));
-    SetColourDetails(sws_.get(), sourceTable, full, sws_getCoefficients(SWS_CS_DEFAULT), true);
+    // Between RGB formats libswscale's defaults keep the samples; a matrix only for YUV.
+    if (IsYuv(source.pixelFormat)) {
+      SetColourDetails(sws_.get(), sourceTable, full, sws_getCoefficients(SWS_CS_DEFAULT), true);
+    }
   }
 }
 
@@ -347,6 +424,17 @@ hostkit::Frame VideoToEffect::Convert(const AVFrame& decoded) {
       PackInto<uint8_t>(*planes_, levels, out);
     }
     return out;
+  }
+  if (directRgb_) {
+    const bool deep = PixelFormatDepth(source_.pixelFormat) > 8;
+    hostkit::Frame rgb(deep ? VX_PIXEL_FORMAT_BGRA_16U : VX_PIXEL_FORMAT_BGRA_8U, width_, height_);
+    if (deep) {
+      DirectRgbToBgra<uint16_t>(decoded, rgb);
+    } else {
+      DirectRgbToBgra<uint8_t>(decoded, rgb);
+    }
+    if (rgb.pixelFormat() == effectFormat_) return rgb;
+    return ConvertFrame(rgb, effectFormat_);
   }
   const uint32_t rgbFormat =
       swsTarget_ == AV_PIX_FMT_BGRA ? VX_PIXEL_FORMAT_BGRA_8U : VX_PIXEL_FORMAT_BGRA_16U;
@@ -370,11 +458,16 @@ EffectToVideo::EffectToVideo(uint32_t effectFormat, const VideoPicture& target)
     sws_ = MakeSws(target.width, target.height, swsSource_, target.width, target.height,
                    target.pixelFormat, SwsFlags(true));
     SetColourDetails(sws_.get(), targetTable, full, targetTable, full);
+  } else if (IsDirectRgb(target.pixelFormat)) {
+    directRgb_ = true;
+    swsSource_ = effectFormat == VX_PIXEL_FORMAT_BGRA_8U ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGRA64LE;
   } else {
     swsSource_ = effectFormat == VX_PIXEL_FORMAT_BGRA_8U ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGRA64LE;
     sws_ = MakeSws(target.width, target.height, swsSource_, target.width, target.height,
                    target.pixelFormat, SwsFlags(false));
-    SetColourDetails(sws_.get(), sws_getCoefficients(SWS_CS_DEFAULT), true, targetTable, full);
+    if (IsYuv(target.pixelFormat)) {
+      SetColourDetails(sws_.get(), sws_getCoefficients(SWS_CS_DEFAULT), true, targetTable, full);
+    }
   }
 }
 
@@ -402,6 +495,14 @@ AvFramePtr EffectToVideo::Convert(const hostkit::Frame& rendered) {
                                        ? hostkit::Frame(rgbFormat, 0, 0)
                                        : ConvertFrame(rendered, rgbFormat);
   const hostkit::Frame& rgb = rendered.pixelFormat() == rgbFormat ? rendered : converted;
+  if (directRgb_) {
+    if (rgbFormat == VX_PIXEL_FORMAT_BGRA_16U) {
+      BgraToDirectRgb<uint16_t>(rgb, *out);
+    } else {
+      BgraToDirectRgb<uint8_t>(rgb, *out);
+    }
+    return out;
+  }
   const uint8_t* sourceData[4] = {reinterpret_cast<const uint8_t*>(rgb.Row(0)), nullptr, nullptr,
                                   nullptr};
   const int sourceLines[4] = {rgb.rowBytes(), 0, 0, 0};

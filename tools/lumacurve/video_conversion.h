@@ -1,6 +1,7 @@
 // Decoded video pictures into the effect's pixel formats and back. Where the source's matrix and
 // the effect format's agree, Y, U and V travel as they are (only the chroma is resampled, and the
 // depth rescaled with exact level arithmetic); otherwise the picture goes through 16-bit RGB.
+// RGB video (lossless RGB masters) is moved sample by sample, since libswscale rounds it.
 #pragma once
 
 #include <hostkit/frame.h>
@@ -32,6 +33,8 @@ uint32_t EffectFormatForVideo(const VideoPicture& source);
 
 // The sample depth of a pixel format's first component.
 int PixelFormatDepth(AVPixelFormat format);
+// True when the pixel format carries alpha.
+bool PixelFormatHasAlpha(AVPixelFormat format);
 
 // Decoded frames of one stream into effect frames of width × height (the source's size, or a
 // proxy's, scaled by libswscale).
@@ -46,6 +49,7 @@ class VideoToEffect {
   int width_;
   int height_;
   bool yuvRoute_ = false;
+  bool directRgb_ = false;  // RGB moved sample by sample, without libswscale
   AVPixelFormat swsTarget_ = AV_PIX_FMT_NONE;
   SwsContextPtr sws_;
   AvFramePtr planes_;
@@ -62,6 +66,7 @@ class EffectToVideo {
   uint32_t effectFormat_;
   VideoPicture target_;
   bool yuvRoute_ = false;
+  bool directRgb_ = false;
   AVPixelFormat swsSource_ = AV_PIX_FMT_NONE;
   SwsContextPtr sws_;
   AvFramePtr planes_;

@@ -144,19 +144,22 @@ FrameSource MakeVideoSource(std::shared_ptr<VideoInput> input, uint32_t effectFo
   auto number = std::make_shared<int64_t>(0);
   const AVRational timeBase = input->timeBase();
   const AVRational frameRate = input->frameRate();
-  // Written out as pictures, a video keeps its depth: 8 bits, or 16 for anything deeper.
+  // Written out as pictures, a video keeps its depth (8 bits, or 16 for anything deeper) and its
+  // alpha.
   const SampleDepth depth =
       PixelFormatDepth(input->picture().pixelFormat) > 8 ? SampleDepth::Uint16 : SampleDepth::Uint8;
   FrameSource source;
   source.total = input->expectedFrames();
-  source.next = [input, converter, number, timeBase, frameRate,
-                 depth]() -> std::optional<MediaFrame> {
+  const bool alpha = PixelFormatHasAlpha(input->picture().pixelFormat);
+  source.next = [input, converter, number, timeBase, frameRate, depth,
+                 alpha]() -> std::optional<MediaFrame> {
     const AvFramePtr picture = input->NextPicture();
     if (!picture) return std::nullopt;
     MediaFrame frame;
     frame.number = (*number)++;
     frame.frame = converter->Convert(*picture);
     frame.depth = depth;
+    frame.hasAlpha = alpha;
     if (picture->best_effort_timestamp != AV_NOPTS_VALUE) {
       frame.timestamp = picture->best_effort_timestamp;
     }
