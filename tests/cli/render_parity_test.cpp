@@ -1,5 +1,7 @@
 // lumacurve render on image files of each kind and on raw frames gives the same pixels as the
 // same frame rendered through hostkit directly with the same parameter values.
+#include <OpenImageIO/imagebuf.h>
+#include <OpenImageIO/imagebufalgo.h>
 #include <gtest/gtest.h>
 #include <vxfx/vxfx_suites.h>
 
@@ -185,6 +187,18 @@ Frame MakeVuyaFrame(int32_t width, int32_t height) {
   return frame;
 }
 
+// The proxy a host renders: the frame scaled by the factors (OpenImageIO's resize, channel by
+// channel), rendered with the factors in the render record.
+Frame Proxy(const Frame& frame, int width, int height) {
+  OIIO::ImageBuf source(OIIO::ImageSpec(frame.width(), frame.height(), 4, OIIO::TypeDesc::UINT8),
+                        const_cast<std::byte*>(frame.Row(0)), OIIO::AutoStride, frame.rowBytes());
+  OIIO::ImageBuf target(OIIO::ImageSpec(width, height, 4, OIIO::TypeDesc::UINT8));
+  EXPECT_TRUE(OIIO::ImageBufAlgo::resize(target, source, "", 0, OIIO::ROI::All(), 1));
+  Frame proxy(frame.pixelFormat(), width, height);
+  EXPECT_TRUE(target.get_pixels(OIIO::ROI::All(), OIIO::TypeDesc::UINT8, proxy.Row(0)));
+  return proxy;
+}
+
 TEST_F(RenderParity, RawFrameWithDownsamplingAndPixelAspect) {
   const Frame input = MakeVuyaFrame(17, 9);
   cli_test::WriteBytes(Path("in.raw"), cli_test::PackedBytes(input));
@@ -198,11 +212,13 @@ TEST_F(RenderParity, RawFrameWithDownsamplingAndPixelAspect) {
   options.downsampleX = {1, 2};
   options.downsampleY = {1, 3};
   options.pixelAspectRatio = {2, 1};
-  const Frame rendered = RenderThroughHost(input, kEffectValues, options);
+  // 17 × 1/2 and 9 × 1/3, rounded to nearest.
+  const Frame proxy = Proxy(input, 9, 3);
+  const Frame rendered = RenderThroughHost(proxy, kEffectValues, options);
   EXPECT_EQ(cli_test::ReadBytes(Path("out.raw")), cli_test::PackedBytes(rendered));
   // The factors reach the blur: without them the picture differs.
   EXPECT_NE(cli_test::PackedBytes(rendered),
-            cli_test::PackedBytes(RenderThroughHost(input, kEffectValues)));
+            cli_test::PackedBytes(RenderThroughHost(proxy, kEffectValues)));
 }
 
 TEST_F(RenderParity, RawFrameToPngKeepsAlpha) {

@@ -208,6 +208,9 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
   const int channels = withAlpha && output->supports("alpha") ? 4 : 3;
   OIIO::ImageSpec imageSpec(frame.width(), frame.height(), channels, TypeOf(depth));
   imageSpec.attribute("oiio:UnassociatedAlpha", 1);
+  // No time stamp inside the file (TIFF would take the clock's): a frame renders to the same
+  // bytes whenever and wherever it is rendered.
+  imageSpec.attribute("DateTime", "");
   if (!output->open(writePath, imageSpec)) throw WriteFailure(targetPath, output->geterror());
   bool written = false;
   switch (depth) {

@@ -56,29 +56,63 @@ int main(int argc, char** argv) {
   bool paramsJson = false;
   params->add_flag("--json", paramsJson, "A JSON array, one object per parameter");
 
-  CLI::App* render = app.add_subcommand("render", "Render an image file or raw frame");
+  CLI::App* render = app.add_subcommand(
+      "render",
+      "Render a picture, a numbered sequence (name.%04d.exr, name.#.exr), a video file or raw "
+      "frames on standard input (-)");
   lumacurve::RenderRequest request;
-  std::string preset, downsample, pixelAspect, depth, rawSize;
-  render->add_option("INPUT", request.input, "Image file, or .raw frame")->required();
-  render->add_option("OUTPUT", request.output, "Image file, or .raw frame")->required();
+  std::string preset, downsample, pixelAspect, depth, rawSize, pixelFormat, frames, codec, pixFmt,
+      frameRate;
+  double quality = 0, crf = 0;
+  int jobs = 0;
+  render->add_option("INPUT", request.input, "Picture, frame pattern, video file, .raw frame or -")
+      ->required();
   render->footer(std::string(lumacurve::kPixelFormatHelp) + "\n" + lumacurve::kHueUnitsHelp);
   render
-      ->add_option("--pixel-format", request.pixelFormat,
-                   "Format the frame is handed to the effect in (BGra Bgra bgra VUya vUYa "
-                   "Vuya vuya VUYA)")
-      ->capture_default_str();
+      ->add_option("OUTPUT", request.output, "Picture, frame pattern, video file, .raw frame or -")
+      ->required();
+  const CLI::Option* pixelFormatOption = render->add_option(
+      "--pixel-format", pixelFormat,
+      "Format frames are handed to the effect in (BGra Bgra bgra VUya vUYa Vuya vuya VUYA; "
+      "default VUya, for a video the one that keeps its depth and matrix)");
   render->add_option("--set", request.settings, "KEY=VALUE, repeatable; wins over the preset")
       ->allow_extra_args(false);
-  const CLI::Option* presetOption =
-      render->add_option("--preset", preset, "JSON file {\"parameters\": {KEY: VALUE}}, or .acv");
-  const CLI::Option* downsampleOption =
-      render->add_option("--downsample", downsample, "Downsampling factors X/Y,X/Y (1/1,1/1)");
-  const CLI::Option* aspectOption =
-      render->add_option("--pixel-aspect", pixelAspect, "Pixel aspect ratio N/D (1/1)");
+  const CLI::Option* presetOption = render->add_option(
+      "--preset", preset,
+      "JSON file {\"parameters\": {KEY: VALUE}, \"keyframes\": {KEY: {FRAME: VALUE}}}, or "
+      ".acv");
+  const CLI::Option* downsampleOption = render->add_option(
+      "--downsample", downsample,
+      "Render the proxy a host would: the input scaled by the factors X/Y,X/Y (1/1,1/1; "
+      "OpenImageIO's resize for pictures and raw frames, libswscale for video), the output at "
+      "that size");
+  const CLI::Option* aspectOption = render->add_option(
+      "--pixel-aspect", pixelAspect, "Pixel aspect ratio N/D (1/1; a video's own by default)");
   const CLI::Option* depthOption =
       render->add_option("--depth", depth, "Output depth 8, 16 or float (default: the input's)");
   const CLI::Option* rawSizeOption =
-      render->add_option("--raw-size", rawSize, "Size WxH of a .raw input");
+      render->add_option("--raw-size", rawSize, "Size WxH of a raw input (.raw or -)");
+  const CLI::Option* framesOption = render->add_option(
+      "--frames", frames, "Frames of a pattern input: 1-250, 1-10,20,30-40:2 (default: all)");
+  render->add_flag("--resume", request.resume,
+                   "Skip the frames whose output exists (frame patterns)");
+  render->add_flag("--skip-missing", request.skipMissing,
+                   "Render the frames that exist instead of stopping at a missing one");
+  const CLI::Option* jobsOption =
+      render->add_option("-j,--jobs", jobs, "Frames rendered at once (default: the cores)");
+  render->add_flag("-q,--quiet", request.quiet, "No progress or summary line");
+  const CLI::Option* codecOption =
+      render->add_option("--codec", codec,
+                         "Video encoder (default by extension: .mov prores_ks, .mkv ffv1, .mp4 "
+                         "libx264)");
+  const CLI::Option* pixFmtOption =
+      render->add_option("--pix-fmt", pixFmt, "Encoder pixel format (default: the source's depth)");
+  const CLI::Option* qualityOption =
+      render->add_option("--quality", quality, "Video quantiser scale, as ffmpeg's -q:v");
+  const CLI::Option* crfOption =
+      render->add_option("--crf", crf, "Video constant rate factor (libx264 and the like)");
+  const CLI::Option* frameRateOption = render->add_option(
+      "--frame-rate", frameRate, "Frame rate N/D of a video made from pictures (25)");
   std::string savePreset;
   const CLI::Option* savePresetOption =
       render->add_option("--save-preset", savePreset,
@@ -122,7 +156,16 @@ int main(int argc, char** argv) {
       TakeIfGiven(depthOption, depth, request.depth);
       TakeIfGiven(rawSizeOption, rawSize, request.rawSize);
       TakeIfGiven(savePresetOption, savePreset, request.savePreset);
-      lumacurve::RunRenderCommand(request, pluginPath);
+      TakeIfGiven(pixelFormatOption, pixelFormat, request.pixelFormat);
+      TakeIfGiven(framesOption, frames, request.frames);
+      TakeIfGiven(codecOption, codec, request.codec);
+      TakeIfGiven(pixFmtOption, pixFmt, request.pixFmt);
+      TakeIfGiven(frameRateOption, frameRate, request.frameRate);
+      if (jobsOption->count() > 0) request.jobs = jobs;
+      if (qualityOption->count() > 0) request.quality = quality;
+      if (crfOption->count() > 0) request.crf = crf;
+      const int status = lumacurve::RunRenderCommand(request, pluginPath);
+      if (status != 0) return status;
     } else if (presetCommands->parsed()) {
       lumacurve::RunPresetCommands(*presetCommands, pluginPath);
     } else if (testcard->parsed()) {

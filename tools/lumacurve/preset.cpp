@@ -34,6 +34,8 @@ void ApplyPreset(const std::string& path, const hostkit::ParamModel& model,
     // Parse errors and numbers beyond a double alike.
     throw PresetFailure(path, std::string("not valid JSON: ") + error.what());
   }
+  // A preset may animate parameters instead (its "keyframes" member, read by keyframes.cpp).
+  if (preset.is_object() && !preset.contains("parameters") && preset.contains("keyframes")) return;
   if (!preset.is_object() || !preset.contains("parameters") || !preset["parameters"].is_object()) {
     throw PresetFailure(path, "expected an object with a \"parameters\" object");
   }

@@ -1,68 +1,204 @@
-// The render command: options, parameter values, the input frame, one render through hostkit
-// and the output written atomically.
+// The render command: options checked into a plan, a frame source and a frame sink chosen for
+// the media on either side, and one render loop between them.
 #include "render_command.h"
 
 #include <hostkit/pixel_format.h>
 
+#include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <thread>
 
-#include "atomic_output.h"
+#include "acv_curve.h"
 #include "curve_order_warning.h"
 #include "effect_host.h"
-#include "frame_conversion.h"
+#include "frame_pattern.h"
 #include "image_io.h"
+#include "interruption.h"
+#include "keyframes.h"
 #include "option_values.h"
 #include "param_setting.h"
+#include "picture_files.h"
 #include "preset.h"
 #include "preset_writer.h"
+#include "progress_meter.h"
+#include "proxy_scale.h"
 #include "raw_frame.h"
+#include "raw_stream.h"
+#include "render_pipeline.h"
+#include "video_input.h"
+#include "video_output.h"
 
 namespace lumacurve {
 namespace {
 
+// One picture file, a numbered sequence of them, a video file, or raw frames on a standard
+// stream.
+enum class Medium { Picture, Sequence, Video, Stream };
+
+struct MediaPath {
+  Medium medium = Medium::Picture;
+  std::optional<FramePattern> pattern;
+  bool raw = false;  // raw frames: "-", or files named .raw
+};
+
+MediaPath ClassifyPath(const std::string& path) {
+  MediaPath media;
+  if (IsStandardStream(path)) {
+    media.medium = Medium::Stream;
+    media.raw = true;
+    return media;
+  }
+  media.pattern = ParseFramePattern(path);
+  if (media.pattern) {
+    media.medium = Medium::Sequence;
+  } else if (IsVideoPath(path)) {
+    media.medium = Medium::Video;
+  }
+  media.raw = IsRawPath(path);
+  return media;
+}
+
+bool IsMultiFrame(Medium medium) { return medium != Medium::Picture; }
+
 // What the options say, checked before the effect is loaded.
 struct RenderPlan {
-  uint32_t pixelFormat = 0;
+  std::optional<uint32_t> pixelFormat;
   hostkit::RenderOptions options;
+  bool pixelAspectGiven = false;
+  std::optional<DownsampleFactors> downsample;
   std::optional<SampleDepth> depth;
-  bool rawInput = false;
-  bool rawOutput = false;
-  FrameSize rawSize;
+  std::optional<FrameSize> rawSize;
+  MediaPath in;
+  MediaPath out;
+  std::vector<PictureFile> inputFiles;  // picture and sequence inputs
+  int64_t resumed = 0;                  // frames skipped as already written
+  int jobs = 1;
+  AVRational frameRate{25, 1};
+  VideoEncoding encoding;
 };
+
+void Refuse(const std::string& what) { throw std::invalid_argument(what); }
+
+void CheckMediaOptions(const RenderRequest& request, const RenderPlan& plan) {
+  const bool videoOut = plan.out.medium == Medium::Video;
+  if (IsMultiFrame(plan.in.medium) && plan.out.medium == Medium::Picture) {
+    Refuse("the output \"" + request.output + "\" is one picture; for the frames of \"" +
+           request.input +
+           "\" give a frame pattern (name.%04d.png, name.#.png), a video file or -");
+  }
+  if (request.frames && plan.in.medium != Medium::Sequence) {
+    Refuse("--frames applies to a frame pattern input, not \"" + request.input + "\"");
+  }
+  if (request.skipMissing && plan.in.medium != Medium::Sequence) {
+    Refuse("--skip-missing applies to a frame pattern input, not \"" + request.input + "\"");
+  }
+  if (request.resume &&
+      (plan.in.medium != Medium::Sequence || plan.out.medium != Medium::Sequence)) {
+    Refuse("--resume applies to a frame pattern input and output, not \"" + request.input +
+           "\" to \"" + request.output + "\"");
+  }
+  const auto videoOnly = [&](bool given, const std::string& option) {
+    if (given && !videoOut) {
+      Refuse(option + " applies to a video output, not \"" + request.output + "\"");
+    }
+  };
+  videoOnly(request.codec.has_value(), "--codec");
+  videoOnly(request.pixFmt.has_value(), "--pix-fmt");
+  videoOnly(request.quality.has_value(), "--quality");
+  videoOnly(request.crf.has_value(), "--crf");
+  videoOnly(request.frameRate.has_value(), "--frame-rate");
+  if (request.frameRate && plan.in.medium == Medium::Video) {
+    Refuse("--frame-rate applies to a video made from pictures or raw frames; \"" + request.input +
+           "\" keeps its own");
+  }
+  if (plan.depth && (plan.out.raw || videoOut)) {
+    Refuse("--depth does not apply to the " + std::string(videoOut ? "video" : "raw") +
+           " output \"" + request.output + "\", which is written in " +
+           (videoOut ? "its encoder's pixel format" : "the --pixel-format"));
+  }
+}
+
+// The input pictures of a sequence: the listed frames, or every one that exists; missing ones
+// are an error unless skipped, and with --resume the frames already written are left out.
+void PlanSequence(const RenderRequest& request, RenderPlan& plan) {
+  const FramePattern& pattern = *plan.in.pattern;
+  const std::vector<int64_t> numbers =
+      request.frames ? ParseFrameList("--frames", *request.frames) : ExistingFrames(pattern);
+  if (numbers.empty()) Refuse("no file matches the frame pattern \"" + request.input + "\"");
+  for (const int64_t number : numbers) {
+    PictureFile file{number, FramePath(pattern, number)};
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file.path, error)) {
+      if (request.skipMissing) continue;
+      throw std::runtime_error("input frame " + std::to_string(number) + " is missing: \"" +
+                               file.path + "\" (--skip-missing renders the others)");
+    }
+    if (request.resume) {
+      const std::string done = FramePath(*plan.out.pattern, number);
+      if (std::filesystem::is_regular_file(done, error) &&
+          std::filesystem::file_size(done, error) > 0) {
+        ++plan.resumed;
+        continue;
+      }
+    }
+    plan.inputFiles.push_back(std::move(file));
+  }
+  if (plan.inputFiles.empty() && plan.resumed == 0) {
+    Refuse("none of the frames of \"" + request.input + "\" exists");
+  }
+}
 
 RenderPlan PlanRender(const RenderRequest& request) {
   RenderPlan plan;
-  try {
-    plan.pixelFormat = hostkit::PixelFormatFromName(request.pixelFormat);
-  } catch (const std::invalid_argument& error) {
-    throw std::invalid_argument(std::string("--pixel-format: ") + error.what());
+  if (request.pixelFormat) {
+    try {
+      plan.pixelFormat = hostkit::PixelFormatFromName(*request.pixelFormat);
+    } catch (const std::invalid_argument& error) {
+      throw std::invalid_argument(std::string("--pixel-format: ") + error.what());
+    }
   }
   if (request.downsample) {
-    const DownsampleFactors factors = ParseDownsample("--downsample", *request.downsample);
-    plan.options.downsampleX = factors.x;
-    plan.options.downsampleY = factors.y;
+    plan.downsample = ParseDownsample("--downsample", *request.downsample);
+    plan.options.downsampleX = plan.downsample->x;
+    plan.options.downsampleY = plan.downsample->y;
   }
   if (request.pixelAspect) {
     plan.options.pixelAspectRatio = ParseRational("--pixel-aspect", *request.pixelAspect);
+    plan.pixelAspectGiven = true;
   }
   if (request.depth) plan.depth = ParseDepth("--depth", *request.depth);
-  plan.rawInput = IsRawPath(request.input);
-  plan.rawOutput = IsRawPath(request.output);
-  if (plan.rawInput && !request.rawSize) {
-    throw std::invalid_argument("--raw-size WxH is required to read the raw frame \"" +
-                                request.input + "\"");
+  if (request.frameRate) {
+    const VXRational rate = ParseRational("--frame-rate", *request.frameRate);
+    plan.frameRate = AVRational{rate.num, static_cast<int>(rate.den)};
   }
-  if (!plan.rawInput && request.rawSize) {
-    throw std::invalid_argument("--raw-size applies to a .raw input only, not \"" + request.input +
-                                "\"");
+  if (request.jobs) {
+    if (*request.jobs < 1) Refuse("-j: \"" + std::to_string(*request.jobs) + "\" is not 1 or more");
+    plan.jobs = *request.jobs;
+  } else {
+    plan.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  }
+  plan.encoding = VideoEncoding{request.codec, request.pixFmt, request.quality, request.crf};
+
+  plan.in = ClassifyPath(request.input);
+  plan.out = ClassifyPath(request.output);
+  if (plan.in.raw && !request.rawSize) {
+    Refuse("--raw-size WxH is required to read the raw frame" +
+           std::string(plan.in.medium == Medium::Stream ? "s on standard input" : "") + " \"" +
+           request.input + "\"");
+  }
+  if (!plan.in.raw && request.rawSize) {
+    Refuse("--raw-size applies to a raw input (.raw or -) only, not \"" + request.input + "\"");
   }
   if (request.rawSize) plan.rawSize = ParseFrameSize("--raw-size", *request.rawSize);
-  if (plan.rawOutput && plan.depth) {
-    throw std::invalid_argument("--depth does not apply to the raw output \"" + request.output +
-                                "\", which is written in the --pixel-format");
+  CheckMediaOptions(request, plan);
+  if (!plan.out.raw && plan.out.medium == Medium::Picture) CheckImageWritable(request.output);
+  if (!plan.out.raw && plan.out.medium == Medium::Sequence) {
+    CheckImageWritable(FramePath(*plan.out.pattern, 0));
   }
-  if (!plan.rawOutput) CheckImageWritable(request.output);
+  if (plan.in.medium == Medium::Picture) plan.inputFiles.push_back({0, request.input});
+  if (plan.in.medium == Medium::Sequence) PlanSequence(request, plan);
   return plan;
 }
 
@@ -73,42 +209,175 @@ hostkit::ParamValues ValuesFor(const RenderRequest& request, const hostkit::Para
   return values;
 }
 
-}  // namespace
+Keyframes KeyframesFor(const RenderRequest& request, const hostkit::ParamModel& model) {
+  // A curves file holds one curve and no keyframes.
+  if (!request.preset || IsAcvPath(*request.preset)) return {};
+  Keyframes keyframes = ReadKeyframes(*request.preset, model);
+  std::vector<int32_t> setExplicitly;
+  for (const std::string& setting : request.settings) {
+    setExplicitly.push_back(FindSettableParam(model, setting.substr(0, setting.find('='))).index);
+  }
+  DropKeyframes(keyframes, setExplicitly);
+  return keyframes;
+}
 
-void RunRenderCommand(const RenderRequest& request, const std::string& pluginPath) {
-  const RenderPlan plan = PlanRender(request);
-  const std::unique_ptr<hostkit::Host> host = StartEffectHost(pluginPath);
+// The pixel format a non-video source's frames are matched against when choosing the encoder's:
+// pictures are RGB, with alpha when they have it; raw frames are what their format holds.
+AVPixelFormat ReferenceFormat(bool yuv, const MediaFrame& first) {
+  const bool deep = first.depth != SampleDepth::Uint8;
+  if (yuv) return deep ? AV_PIX_FMT_YUV444P16LE : AV_PIX_FMT_YUV444P;
+  if (first.hasAlpha) return deep ? AV_PIX_FMT_RGBA64LE : AV_PIX_FMT_RGBA;
+  return deep ? AV_PIX_FMT_RGB48LE : AV_PIX_FMT_RGB24;
+}
+
+VideoStreamFacts FactsFor(const VideoInput* input, const MediaFrame& first, uint32_t effectFormat,
+                          const RenderPlan& plan) {
+  VideoStreamFacts facts;
+  if (input != nullptr) {
+    facts.picture = input->picture();
+    facts.timeBase = input->timeBase();
+    facts.frameRate = input->frameRate();
+    if (plan.downsample) {
+      // A proxy keeps the picture's shape: its pixels widen where the width shrank more.
+      AVRational aspect =
+          facts.picture.sampleAspect.num > 0 ? facts.picture.sampleAspect : AVRational{1, 1};
+      const auto factor = [](VXRational r) {
+        return av_d2q(static_cast<double>(r.num) / static_cast<double>(r.den), 1 << 20);
+      };
+      facts.picture.sampleAspect =
+          av_div_q(av_mul_q(aspect, factor(plan.downsample->y)), factor(plan.downsample->x));
+    }
+  } else {
+    const bool rgbFormat = effectFormat == VX_PIXEL_FORMAT_BGRA_8U ||
+                           effectFormat == VX_PIXEL_FORMAT_BGRA_16U ||
+                           effectFormat == VX_PIXEL_FORMAT_BGRA_32F;
+    facts.picture.pixelFormat = ReferenceFormat(plan.in.raw && !rgbFormat, first);
+    facts.picture.matrix = AVCOL_SPC_BT709;
+    facts.picture.range = AVCOL_RANGE_MPEG;
+    facts.timeBase = av_inv_q(plan.frameRate);
+    facts.frameRate = plan.frameRate;
+  }
+  facts.picture.width = first.frame.width();
+  facts.picture.height = first.frame.height();
+  return facts;
+}
+
+// A source that hands out an already read first frame before the rest.
+FrameSource WithFirst(MediaFrame first, FrameSource rest) {
+  auto pending = std::make_shared<std::optional<MediaFrame>>(std::move(first));
+  FrameSource source;
+  source.total = rest.total;
+  source.next = [pending, next = rest.next]() -> std::optional<MediaFrame> {
+    if (pending->has_value()) {
+      std::optional<MediaFrame> frame = std::move(*pending);
+      pending->reset();
+      return frame;
+    }
+    return next();
+  };
+  return source;
+}
+
+int Render(const RenderRequest& request, const RenderPlan& planned, const std::string& plugin) {
+  const auto started = std::chrono::steady_clock::now();
+  RenderPlan plan = planned;
+  const std::unique_ptr<hostkit::Host> host = StartEffectHost(plugin);
   const hostkit::ParamValues values = ValuesFor(request, host->params());
   WarnAboutCurveOrder(values, std::cerr);
-
-  // The picture enters in its own depth and leaves in it unless --depth says otherwise; a raw
-  // frame counts as a picture of its format's depth, with alpha.
-  SampleDepth depth = DepthOfFormat(plan.pixelFormat);
-  bool hasAlpha = true;
-  hostkit::Frame input = [&] {
-    if (plan.rawInput) return ReadRawFrame(request.input, plan.pixelFormat, plan.rawSize);
-    ImageFrame image = ReadImage(request.input);
-    depth = image.depth;
-    hasAlpha = image.hasAlpha;
-    return ConvertFrame(image.frame, plan.pixelFormat);
-  }();
-  if (plan.depth) depth = *plan.depth;
-
-  hostkit::Frame rendered(plan.pixelFormat, input.width(), input.height());
-  const hostkit::CommandResult result = host->Render(input, rendered, plan.options, values);
-  if (!result.ok() || result.hasMessage) {
-    throw std::runtime_error("rendering \"" + request.input + "\": " + result.Describe());
+  const Keyframes keyframes = KeyframesFor(request, host->params());
+  const bool batch = IsMultiFrame(plan.in.medium);
+  if (batch && plan.inputFiles.empty() && plan.in.medium == Medium::Sequence) {
+    if (!request.quiet) {
+      std::cerr << "lumacurve: all " << plan.resumed << " frames of \"" << request.output
+                << "\" exist already\n";
+    }
+    return 0;
   }
 
-  AtomicOutput output(request.output);
-  if (plan.rawOutput) {
-    WriteRawFrame(output.temporaryPath(), request.output, rendered);
+  std::shared_ptr<VideoInput> videoInput;
+  std::shared_ptr<CopiedPackets> copied;
+  uint32_t effectFormat = plan.pixelFormat.value_or(VX_PIXEL_FORMAT_VUYA_601_32F);
+  FrameSource source;
+  if (plan.in.medium == Medium::Video) {
+    videoInput = std::make_shared<VideoInput>(request.input);
+    const VideoPicture& picture = videoInput->picture();
+    if (!plan.pixelFormat) effectFormat = EffectFormatForVideo(picture);
+    if (!plan.pixelAspectGiven && picture.sampleAspect.num > 0 && picture.sampleAspect.den > 0) {
+      plan.options.pixelAspectRatio =
+          VXRational{picture.sampleAspect.num, static_cast<uint32_t>(picture.sampleAspect.den)};
+    }
+    const FrameSize full{picture.width, picture.height};
+    const FrameSize size = plan.downsample ? ProxySize(full, *plan.downsample) : full;
+    if (plan.out.medium == Medium::Video) {
+      copied = std::make_shared<CopiedPackets>();
+      videoInput->CopyOtherStreamsTo(copied);
+    }
+    source = MakeVideoSource(videoInput, effectFormat, size);
+  } else if (plan.in.medium == Medium::Stream) {
+    source = MakeRawInputSource(effectFormat, *plan.rawSize, plan.downsample);
   } else {
-    WriteImage(output.temporaryPath(), request.output, ConvertFrame(rendered, RgbFormatFor(depth)),
-               hasAlpha, depth);
+    source = MakePictureSource(plan.inputFiles,
+                               PictureReading{effectFormat, plan.rawSize, plan.downsample});
   }
-  output.Commit();
+
+  std::optional<MediaFrame> first = source.next();
+  if (!first) throw std::runtime_error("\"" + request.input + "\" holds no frames");
+
+  FrameSink sink;
+  switch (plan.out.medium) {
+    case Medium::Picture:
+      sink = MakePictureSink([path = request.output](int64_t) { return path; }, plan.depth);
+      break;
+    case Medium::Sequence:
+      sink = MakePictureSink(
+          [pattern = *plan.out.pattern](int64_t number) { return FramePath(pattern, number); },
+          plan.depth);
+      break;
+    case Medium::Stream:
+      sink = MakeRawOutputSink();
+      break;
+    case Medium::Video:
+      sink = MakeVideoSink(std::make_shared<VideoOutput>(
+          request.output, plan.encoding, FactsFor(videoInput.get(), *first, effectFormat, plan),
+          effectFormat, videoInput.get(), copied));
+      break;
+  }
+  FrameSource frames = WithFirst(std::move(*first), std::move(source));
+
+  const hostkit::RenderOptions options = plan.options;
+  const RenderFrame render = [&](MediaFrame& frame) {
+    hostkit::ParamValues frameValues = values;
+    ApplyKeyframes(keyframes, frame.number, frameValues);
+    hostkit::Frame rendered(frame.frame.pixelFormat(), frame.frame.width(), frame.frame.height());
+    const hostkit::CommandResult result = host->Render(frame.frame, rendered, options, frameValues);
+    if (!result.ok() || result.hasMessage) {
+      throw std::runtime_error("rendering frame " + std::to_string(frame.number) + " of \"" +
+                               request.input + "\": " + result.Describe());
+    }
+    frame.frame = std::move(rendered);
+  };
+  ProgressMeter progress(frames.total, batch && !request.quiet && StandardErrorIsTerminal(),
+                         batch && !request.quiet, started);
+  RunPipeline(frames, sink, render, batch ? plan.jobs : 1, [&progress] { progress.FrameDone(); });
+  progress.Finish();
   if (request.savePreset) SavePreset(*request.savePreset, host->params(), values);
+  return 0;
+}
+
+}  // namespace
+
+int RunRenderCommand(const RenderRequest& request, const std::string& pluginPath) {
+  const RenderPlan plan = PlanRender(request);
+  // Failures come back as result codes and become one line each; FFmpeg's own log would add
+  // more lines of its own.
+  av_log_set_level(AV_LOG_QUIET);
+  WatchForInterruption();
+  try {
+    return Render(request, plan, pluginPath);
+  } catch (const Interrupted& interrupted) {
+    std::cerr << "lumacurve: " << interrupted.Message() << '\n';
+    return interrupted.ExitStatus();
+  }
 }
 
 }  // namespace lumacurve

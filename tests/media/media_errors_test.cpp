@@ -1,0 +1,167 @@
+// What goes wrong in a batch render is one clear line and a non-zero exit, and no output is
+// left behind half-written: bad patterns and options, missing frames, codecs and containers the
+// libraries lack, signals, full disks and frames cut short.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vxfx/vxfx_suites.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "media_test_support.h"
+
+extern char** environ;
+
+namespace {
+
+using cli_test::RunResult;
+
+class MediaErrors : public cli_test::CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    Ok("ffmpeg -v error -f lavfi -i testsrc2=size=48x32:rate=25:duration=0.24 -f lavfi -i "
+       "sine=duration=0.24 -pix_fmt yuv422p10le -c:v ffv1 -c:a pcm_s16le in.mkv");
+    Ok("$LC render in.mkv in.%04d.png -q");
+  }
+  RunResult Run(const std::string& command) { return media_test::Shell(dir_.string(), command); }
+  void Ok(const std::string& command) {
+    const RunResult run = Run(command);
+    ASSERT_EQ(run.exitCode, 0) << command << ": " << run.err;
+  }
+  // The scratch directory holds nothing but the inputs.
+  void ExpectOnlyInputs() {
+    std::vector<std::string> expected;
+    for (int f = 0; f < 6; ++f) expected.push_back("in.000" + std::to_string(f) + ".png");
+    expected.push_back("in.mkv");
+    EXPECT_EQ(Files(), expected);
+  }
+};
+
+TEST_F(MediaErrors, OneLineNamingWhatIsAtFault) {
+  struct Case {
+    std::string name;
+    std::string args;
+    std::vector<std::string> fragments;
+  };
+  const std::vector<Case> cases = {
+      {"malformed pattern", "in.%s.png out.%04d.png", {"in.%s.png", "frame number"}},
+      {"two frame numbers", "in.%04d.png out.%04d.#.png", {"out.%04d.#.png", "more than one"}},
+      {"no frames match", "none.%04d.png out.%04d.png", {"none.%04d.png"}},
+      {"missing frame", "in.%04d.png out.%04d.png --frames 4-7", {"frame 6", "in.0006.png"}},
+      {"bad frame list", "in.%04d.png out.%04d.png --frames 5-2", {"--frames", "5-2"}},
+      {"sequence into one picture", "in.%04d.png out.png", {"out.png", "pattern"}},
+      {"unknown codec", "in.mkv out.mkv --codec nonsense", {"--codec", "nonsense"}},
+      {"codec the container lacks", "in.mkv out.mp4 --codec ffv1", {"mp4", "ffv1"}},
+      {"stream the container lacks", "in.mkv out.mp4", {"mp4", "audio stream #1", "pcm_s16le"}},
+      {"pixel format the encoder lacks", "in.mkv out.mov --pix-fmt yuv420p", {"yuv420p"}},
+      {"crf for an encoder without one", "in.mkv out.mkv --crf 18", {"--crf", "ffv1"}},
+      {"video option for pictures", "in.%04d.png out.%04d.png --codec ffv1", {"--codec"}},
+      {"resume into a video", "in.%04d.png out.mkv --resume", {"--resume"}},
+      {"unknown container", "in.mkv out.nosuchformat", {"out.nosuchformat"}},
+      {"zero jobs", "in.mkv out.mkv -j 0", {"-j"}},
+      {"raw stream without size", "- out.mkv", {"--raw-size"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = Run("$LC render " + c.args + " </dev/null");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
+    for (const std::string& fragment : c.fragments) {
+      EXPECT_NE(run.err.find(fragment), std::string::npos) << fragment << " not in: " << run.err;
+    }
+    ExpectOnlyInputs();
+  }
+}
+
+// lumacurve reading raw frames from a pipe the test holds open, so that the render is certainly
+// under way, and waiting, when the signal comes.
+TEST_F(MediaErrors, SignalStopsTheRenderAndRemovesTheOutput) {
+  const std::vector<std::pair<int, int>> cases = {{SIGINT, 130}, {SIGTERM, 143}};
+  for (const auto& [signalNumber, exitStatus] : cases) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const std::string program = cli_test::BuildDir() + "/lumacurve";
+    const std::string output = Path("out.mkv");
+    const std::string errors = Path(".err");
+    std::vector<std::string> argvText = {program, "render",         "-",    output, "--raw-size",
+                                         "48x32", "--pixel-format", "Bgra", "-j",   "2"};
+    std::vector<char*> argv;
+    for (std::string& arg : argvText) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[0]);
+    const std::vector<std::byte> frame(48 * 32 * 8, std::byte{0x40});
+    ASSERT_EQ(write(pipeEnds[1], frame.data(), frame.size()), ssize_t(frame.size()));
+    // The output's temporary file appears once the first frame is in.
+    const auto started = [&] {
+      for (const std::string& name : Files()) {
+        if (name.rfind(".lumacurve-", 0) == 0) return true;
+      }
+      return false;
+    };
+    for (int i = 0; i < 500 && !started(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(started());
+    kill(pid, signalNumber);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(pipeEnds[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), exitStatus);
+    const std::vector<std::byte> text = cli_test::ReadBytes(errors);
+    const std::string err(reinterpret_cast<const char*>(text.data()), text.size());
+    EXPECT_EQ(cli_test::LineCount(err), 1u) << err;
+    EXPECT_NE(err.find("interrupted"), std::string::npos) << err;
+    std::filesystem::remove(errors);
+    ExpectOnlyInputs();
+  }
+}
+
+TEST_F(MediaErrors, FailedWritesAndShortFramesLeaveNoOutput) {
+  struct Case {
+    std::string name;
+    std::string command;
+    std::vector<std::string> fragments;
+  };
+  const std::vector<Case> cases = {
+      {"file size limit, video", "ulimit -f 1; $LC render in.mkv out.mkv -q", {"out.mkv"}},
+      {"file size limit, frame files",
+       "ulimit -f 1; $LC render in.mkv out.%04d.raw -q",
+       {"out.0000.raw"}},
+      {"full disk on standard output",
+       "$LC render in.mkv - --pixel-format Bgra -q >/dev/full",
+       {"standard output"}},
+      {"frame cut short",
+       "head -c 18000 /dev/zero | $LC render - out.mkv --raw-size 48x32 -q "
+       "--pixel-format Bgra",
+       {"frame 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = Run(c.command);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
+    for (const std::string& fragment : c.fragments) {
+      EXPECT_NE(run.err.find(fragment), std::string::npos) << fragment << " not in: " << run.err;
+    }
+    ExpectOnlyInputs();
+  }
+}
+
+}  // namespace

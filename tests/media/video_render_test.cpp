@@ -1,0 +1,240 @@
+// Video through lumacurve render: every frame exactly as a render of the decoded frame in the
+// format that keeps the source's depth and matrix, the other streams copied bit for bit, the
+// time stamps and tags kept; codecs by extension, proxies and raw pipes at full depth.
+#include <gtest/gtest.h>
+#include <vxfx/vxfx_suites.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "media_test_support.h"
+
+namespace {
+
+using cli_test::RunResult;
+using media_test::kEffectArgs;
+using media_test::Shell;
+
+class VideoRender : public cli_test::CliTest {
+ protected:
+  RunResult Run(const std::string& command) { return Shell(dir_.string(), command); }
+  std::string Output(const std::string& command) {
+    const RunResult run = Run(command);
+    EXPECT_EQ(run.exitCode, 0) << command << ": " << run.err;
+    return run.out;
+  }
+  // A clip of testsrc2 with a sine on a second stream, time stamps starting at 2 s.
+  void MakeClip(const std::string& name, const std::string& pixelFormat, const std::string& colour,
+                const std::string& audio = "-c:a flac") {
+    Output(
+        "ffmpeg -y -v error -f lavfi -i testsrc2=size=48x32:rate=25:duration=0.24 -f lavfi -i "
+        "sine=duration=0.24 -pix_fmt " +
+        pixelFormat + " -colorspace " + colour + " -color_primaries " + colour + " -color_trc " +
+        colour + " -color_range tv -c:v ffv1 " + audio + " -output_ts_offset 2 " + name);
+  }
+  std::string Probe(const std::string& entries, const std::string& file,
+                    const std::string& select = "v") {
+    return Output("ffprobe -v error -select_streams " + select + " -show_entries " + entries +
+                  " -of csv=p=0 " + file);
+  }
+};
+
+// Planar Y, U, V frames as ffmpeg's rawvideo holds them.
+struct PlanarLayout {
+  int width = 0;
+  int height = 0;
+  int chromaShiftX = 0;
+  int chromaShiftY = 0;
+  int bytes = 1;  // per sample
+  size_t PlaneSamples(int plane) const {
+    return plane == 0 ? size_t(width) * size_t(height)
+                      : size_t(width >> chromaShiftX) * size_t(height >> chromaShiftY);
+  }
+  size_t FrameBytes() const { return (PlaneSamples(0) + 2 * PlaneSamples(1)) * size_t(bytes); }
+};
+
+int Sample(const std::vector<std::byte>& data, size_t at, int bytes) {
+  if (bytes == 1) return int(data[at]);
+  return int(data[at]) | (int(data[at + 1]) << 8);
+}
+
+void PutSample(std::vector<std::byte>& data, size_t at, int bytes, int value) {
+  data[at] = std::byte(value & 0xff);
+  if (bytes == 2) data[at + 1] = std::byte(value >> 8);
+}
+
+// What lumacurve must write for the decoded frames `in`: each frame handed to the effect in
+// `format` (chroma repeated over its block, float formats at the studio levels of the depth),
+// rendered through hostkit, and quantised back (chroma taken from the block's first pixel).
+std::vector<std::byte> ExpectedFrames(const std::vector<std::byte>& in, const PlanarLayout& l,
+                                      int depth, uint32_t format) {
+  const double scale = std::ldexp(1.0, depth - 8);
+  const bool isFloat = format == VX_PIXEL_FORMAT_VUYA_709_32F;
+  std::vector<std::byte> out(in.size());
+  const size_t planeStart[3] = {0, l.PlaneSamples(0) * size_t(l.bytes),
+                                (l.PlaneSamples(0) + l.PlaneSamples(1)) * size_t(l.bytes)};
+  const int chromaWidth = l.width >> l.chromaShiftX;
+  for (size_t base = 0; base < in.size(); base += l.FrameBytes()) {
+    hostkit::Frame frame(format, l.width, l.height);
+    const auto at = [&](int plane, int x, int y) {
+      const int w = plane == 0 ? l.width : chromaWidth;
+      return base + planeStart[plane] + (size_t(y) * size_t(w) + size_t(x)) * size_t(l.bytes);
+    };
+    for (int y = 0; y < l.height; ++y) {
+      for (int x = 0; x < l.width; ++x) {
+        const int cx = x >> l.chromaShiftX;
+        const int cy = y >> l.chromaShiftY;
+        const int luma = Sample(in, at(0, x, y), l.bytes);
+        const int cb = Sample(in, at(1, cx, cy), l.bytes);
+        const int cr = Sample(in, at(2, cx, cy), l.bytes);
+        if (isFloat) {
+          float* p = frame.RowAs<float>(y) + 4 * x;
+          p[0] = float((cr - 128 * scale) / (224 * scale));
+          p[1] = float((cb - 128 * scale) / (224 * scale));
+          p[2] = float((luma - 16 * scale) / (219 * scale));
+          p[3] = 1.0f;
+        } else {
+          uint8_t* p = frame.RowAs<uint8_t>(y) + 4 * x;
+          p[0] = uint8_t(cr);
+          p[1] = uint8_t(cb);
+          p[2] = uint8_t(luma);
+          p[3] = 255;
+        }
+      }
+    }
+    const hostkit::Frame rendered = cli_test::RenderThroughHost(frame, media_test::kEffectValues);
+    const auto code = [&](int x, int y, int channel) {
+      if (!isFloat) return int(rendered.RowAs<uint8_t>(y)[4 * x + channel]);
+      const double zero = channel == 2 ? 16 * scale : 128 * scale;
+      const double span = channel == 2 ? 219 * scale : 224 * scale;
+      const double value =
+          std::floor(zero + double(rendered.RowAs<float>(y)[4 * x + channel]) * span + 0.5);
+      return int(std::clamp(value, 0.0, std::ldexp(1.0, depth) - 1));
+    };
+    for (int y = 0; y < l.height; ++y) {
+      for (int x = 0; x < l.width; ++x) {
+        PutSample(out, at(0, x, y), l.bytes, code(x, y, 2));
+        if ((x & ((1 << l.chromaShiftX) - 1)) == 0 && (y & ((1 << l.chromaShiftY) - 1)) == 0) {
+          PutSample(out, at(1, x >> l.chromaShiftX, y >> l.chromaShiftY), l.bytes, code(x, y, 1));
+          PutSample(out, at(2, x >> l.chromaShiftX, y >> l.chromaShiftY), l.bytes, code(x, y, 0));
+        }
+      }
+    }
+  }
+  return out;
+}
+
+TEST_F(VideoRender, FramesStreamsTimeStampsAndTagsSurviveTheRoundTrip) {
+  struct Case {
+    std::string pixelFormat;
+    std::string colour;
+    PlanarLayout layout;
+    int depth;
+    uint32_t effectFormat;
+  };
+  const std::vector<Case> cases = {
+      {"yuv422p10le", "bt709", {48, 32, 1, 0, 2}, 10, VX_PIXEL_FORMAT_VUYA_709_32F},
+      {"yuv420p", "smpte170m", {48, 32, 1, 1, 1}, 8, VX_PIXEL_FORMAT_VUYA_601_8U},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pixelFormat);
+    MakeClip("in.mkv", c.pixelFormat, c.colour);
+    Output("$LC render in.mkv out.mkv -q -j 2 " + kEffectArgs);
+    Output("ffmpeg -y -v error -i in.mkv -f rawvideo -pix_fmt " + c.pixelFormat + " in.yuv");
+    Output("ffmpeg -y -v error -i out.mkv -f rawvideo -pix_fmt " + c.pixelFormat + " out.yuv");
+    const std::vector<std::byte> decoded = cli_test::ReadBytes(Path("in.yuv"));
+    ASSERT_EQ(decoded.size(), 6 * c.layout.FrameBytes());
+    EXPECT_TRUE(cli_test::ReadBytes(Path("out.yuv")) ==
+                ExpectedFrames(decoded, c.layout, c.depth, c.effectFormat));
+    // The effect did change the picture, so the comparison above means something.
+    EXPECT_FALSE(cli_test::ReadBytes(Path("out.yuv")) == decoded);
+
+    EXPECT_EQ(Output("ffmpeg -y -v error -i in.mkv -map 0:a -c copy -f md5 -"),
+              Output("ffmpeg -y -v error -i out.mkv -map 0:a -c copy -f md5 -"));
+    const std::string tags =
+        "stream=codec_name,pix_fmt,width,height,sample_aspect_ratio,color_range,color_space,"
+        "color_primaries,color_transfer,r_frame_rate,avg_frame_rate";
+    EXPECT_EQ(Probe(tags, "out.mkv"), Probe(tags, "in.mkv"));
+    EXPECT_EQ(Probe("packet=pts,duration", "out.mkv"), Probe("packet=pts,duration", "in.mkv"));
+    EXPECT_EQ(Probe("packet=pts,duration", "out.mkv", "a"),
+              Probe("packet=pts,duration", "in.mkv", "a"));
+    EXPECT_EQ(media_test::Lines(Probe("packet=pts", "out.mkv")).size(), 6u);
+    // Durations agree to the container's millisecond.
+    const double inEnd =
+        std::stod(Output("ffprobe -v error -show_entries format=duration "
+                         "-of csv=p=0 in.mkv"));
+    const double outEnd =
+        std::stod(Output("ffprobe -v error -show_entries format=duration "
+                         "-of csv=p=0 out.mkv"));
+    EXPECT_NEAR(outEnd, inEnd, 0.0015);
+    std::filesystem::remove(Path("out.mkv"));
+  }
+}
+
+TEST_F(VideoRender, CodecsByExtensionKeepTheDepthAndGiveTheSameBytesAtAnyJobCount) {
+  MakeClip("in.mkv", "yuv420p10le", "bt709", "-an");
+  struct Case {
+    std::string output;
+    std::string expected;  // codec, profile, pixel format
+  };
+  const std::vector<Case> cases = {
+      {"a.mov", "prores,HQ,yuv422p10le"},
+      {"a.mkv", "ffv1,unknown,yuv420p10le"},
+      {"a.mp4", "h264,High 10,yuv420p10le"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    Output("$LC render in.mkv " + c.output + " -q -j 1 " + kEffectArgs);
+    EXPECT_EQ(Probe("stream=codec_name,profile,pix_fmt", c.output), c.expected + "\n");
+    EXPECT_EQ(Probe("stream=color_space,color_primaries", c.output), "bt709,bt709\n");
+    Output("$LC render in.mkv j3-" + c.output + " -q -j 3 " + kEffectArgs);
+    EXPECT_TRUE(cli_test::ReadBytes(Path(c.output)) == cli_test::ReadBytes(Path("j3-" + c.output)));
+  }
+}
+
+TEST_F(VideoRender, ProxyIsTheSourceScaledByTheFactors) {
+  MakeClip("in.mkv", "yuv422p10le", "bt709");
+  Output("$LC render in.mkv half.mkv -q --downsample 1/2,1/2 " + kEffectArgs);
+  EXPECT_EQ(Probe("stream=width,height,sample_aspect_ratio", "half.mkv"), "24,16,1:1\n");
+  Output("$LC render in.mkv narrow.mkv -q --downsample 1/2,1/1");
+  // The picture keeps its shape: the pixels become twice as wide.
+  EXPECT_EQ(Probe("stream=width,height,sample_aspect_ratio", "narrow.mkv"), "24,32,2:1\n");
+  EXPECT_EQ(media_test::Lines(Probe("packet=pts", "half.mkv")).size(), 6u);
+}
+
+TEST_F(VideoRender, RawFramesPipeThroughAtFullDepth) {
+  // Two 16-bit frames with every bit of the samples in use.
+  std::vector<hostkit::Frame> frames;
+  std::vector<std::byte> input;
+  for (int f = 0; f < 2; ++f) {
+    hostkit::Frame frame(VX_PIXEL_FORMAT_BGRA_16U, 20, 10);
+    for (int y = 0; y < 10; ++y) {
+      for (int x = 0; x < 80; ++x) {
+        frame.RowAs<uint16_t>(y)[x] = uint16_t((x * 4099 + y * 7919 + f * 31337 + 17) & 0xffff);
+      }
+    }
+    const std::vector<std::byte> bytes = cli_test::PackedBytes(frame);
+    input.insert(input.end(), bytes.begin(), bytes.end());
+    frames.push_back(std::move(frame));
+  }
+  cli_test::WriteBytes(Path("in.raw"), input);
+  Output("cat in.raw | $LC render - - --raw-size 20x10 --pixel-format Bgra -q " + kEffectArgs +
+         " > out.raw");
+  std::vector<std::byte> expected;
+  for (const hostkit::Frame& frame : frames) {
+    const std::vector<std::byte> bytes =
+        cli_test::PackedBytes(cli_test::RenderThroughHost(frame, media_test::kEffectValues));
+    expected.insert(expected.end(), bytes.begin(), bytes.end());
+  }
+  EXPECT_TRUE(cli_test::ReadBytes(Path("out.raw")) == expected);
+
+  // ffmpeg's bgra64le is "Bgra": a clip piped out of and back into ffmpeg.
+  MakeClip("in.mkv", "yuv444p12le", "bt709", "-an");
+  Output(
+      "ffmpeg -y -v error -i in.mkv -f rawvideo -pix_fmt bgra64le - | $LC render - - "
+      "--raw-size 48x32 --pixel-format Bgra -q | ffmpeg -v error -f rawvideo -pix_fmt "
+      "bgra64le -s 48x32 -i - -c:v ffv1 piped.mkv");
+  EXPECT_EQ(media_test::Lines(Probe("packet=pts", "piped.mkv")).size(), 6u);
+}
+
+}  // namespace

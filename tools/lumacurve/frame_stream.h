@@ -1,0 +1,42 @@
+// The one interface between the render loop and the media: a source hands out frames in the
+// effect's pixel format, a sink takes the rendered frames back in the same order.
+#pragma once
+
+#include <hostkit/frame.h>
+#include <vxfx/vxfx_suites.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "option_values.h"
+
+namespace lumacurve {
+
+struct MediaFrame {
+  int64_t number = 0;  // the frame number keyframes and output patterns use
+  hostkit::Frame frame{VX_PIXEL_FORMAT_BGRA_8U, 0, 0};
+  // What a picture file was stored with, so that an image sink can write it back in kind.
+  SampleDepth depth = SampleDepth::Float;
+  bool hasAlpha = false;
+  // A video frame's presentation time and duration in its stream's time base.
+  std::optional<int64_t> timestamp;
+  int64_t duration = 0;
+};
+
+// next() gives the following frame, or nothing at the end; it is called from one thread at a
+// time. total is the number of frames when it is known or can be estimated beforehand.
+struct FrameSource {
+  std::function<std::optional<MediaFrame>()> next;
+  std::optional<int64_t> total;
+};
+
+// write() receives every rendered frame in source order, from one thread at a time; finish()
+// completes the output once every frame was written. Destroying a sink that was not finished
+// leaves no output behind.
+struct FrameSink {
+  std::function<void(MediaFrame&)> write;
+  std::function<void()> finish;
+};
+
+}  // namespace lumacurve

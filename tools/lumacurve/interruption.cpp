@@ -1,0 +1,53 @@
+// Signal handlers that only record the signal; everything else happens in the render loop.
+#include "interruption.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+namespace lumacurve {
+namespace {
+
+// Set from a signal handler, hence a lock-free atomic at namespace scope.
+std::atomic<int> g_signal{0};
+// The thread that reads the input; set once before the handlers are installed.
+pthread_t g_readingThread;
+
+// A signal that lands on another thread (a renderer, a codec's worker) is passed on to the
+// reading thread, so that a read blocked on a pipe returns there.
+extern "C" void NoteSignal(int signalNumber) {
+  g_signal.store(signalNumber);
+  if (!pthread_equal(pthread_self(), g_readingThread)) pthread_kill(g_readingThread, signalNumber);
+}
+
+}  // namespace
+
+std::string Interrupted::Message() const {
+  return std::string("interrupted by ") + strsignal(signalNumber) +
+         "; the output in progress was removed";
+}
+
+void WatchForInterruption() {
+  g_readingThread = pthread_self();
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = NoteSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a read blocked on a pipe returns, so that the loop sees the signal.
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+int InterruptingSignal() { return g_signal.load(); }
+
+void ThrowIfInterrupted() {
+  const int signalNumber = g_signal.load();
+  if (signalNumber != 0) throw Interrupted{signalNumber};
+}
+
+}  // namespace lumacurve

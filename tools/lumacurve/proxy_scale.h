@@ -1,0 +1,17 @@
+// The proxy a host renders at reduced resolution: a frame scaled by the downsampling factors.
+#pragma once
+
+#include <hostkit/frame.h>
+
+#include "option_values.h"
+
+namespace lumacurve {
+
+// width × x and height × y, rounded to nearest, at least 1.
+FrameSize ProxySize(FrameSize full, const DownsampleFactors& factors);
+
+// The frame resized to size with OpenImageIO's default filter, channel by channel in its own
+// pixel format, on the calling thread only.
+hostkit::Frame ScaleFrame(const hostkit::Frame& frame, FrameSize size);
+
+}  // namespace lumacurve

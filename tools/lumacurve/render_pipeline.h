@@ -1,0 +1,23 @@
+// The render loop, whatever the media: frames are read on the calling thread, rendered on N
+// worker threads and written on one more thread in source order, so that decoding, rendering
+// and encoding overlap while the output stays byte for byte what one thread would write.
+#pragma once
+
+#include <functional>
+
+#include "frame_stream.h"
+
+namespace lumacurve {
+
+// Renders a frame in place (its picture replaced by the effect's output). Called on several
+// threads at once for different frames.
+using RenderFrame = std::function<void(MediaFrame& frame)>;
+
+// Runs source through render into sink with `jobs` rendering threads (at least 1), then
+// finishes the sink; frameWritten is called after every frame the sink took. The first failure
+// on any thread stops the others and is rethrown here; a signal throws Interrupted. The sink is
+// finished only when every frame was written.
+void RunPipeline(FrameSource& source, FrameSink& sink, const RenderFrame& render, int jobs,
+                 const std::function<void()>& frameWritten);
+
+}  // namespace lumacurve

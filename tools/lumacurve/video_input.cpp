@@ -1,0 +1,173 @@
+// Demuxing and decoding; a signal interrupts a blocked read through libavformat's callback.
+#include "video_input.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+#include <stdexcept>
+
+#include "interruption.h"
+
+namespace lumacurve {
+namespace {
+
+std::runtime_error InputFailure(const std::string& path, const std::string& why) {
+  return std::runtime_error("cannot read video \"" + path + "\": " + why);
+}
+
+int InterruptCallback(void*) { return InterruptingSignal() != 0 ? 1 : 0; }
+
+}  // namespace
+
+VideoInput::VideoInput(std::string path) : path_(std::move(path)), packet_(NewAvPacket()) {
+  AVFormatContext* raw = avformat_alloc_context();
+  if (raw == nullptr) throw std::bad_alloc();
+  raw->interrupt_callback.callback = InterruptCallback;
+  int result = avformat_open_input(&raw, path_.c_str(), nullptr, nullptr);
+  if (result < 0) throw InputFailure(path_, AvErrorText(result));
+  format_.reset(raw);
+  result = avformat_find_stream_info(format_.get(), nullptr);
+  if (result < 0) throw InputFailure(path_, AvErrorText(result));
+  videoStream_ = av_find_best_stream(format_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (videoStream_ < 0) throw InputFailure(path_, "it holds no video stream");
+  const AVStream* stream = format_->streams[videoStream_];
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (codec == nullptr) {
+    throw InputFailure(
+        path_, std::string("no decoder for ") + avcodec_get_name(stream->codecpar->codec_id));
+  }
+  decoder_.reset(avcodec_alloc_context3(codec));
+  if (!decoder_) throw std::bad_alloc();
+  result = avcodec_parameters_to_context(decoder_.get(), stream->codecpar);
+  if (result < 0) throw InputFailure(path_, AvErrorText(result));
+  decoder_->pkt_timebase = stream->time_base;
+  decoder_->thread_count = 0;
+  result = avcodec_open2(decoder_.get(), codec, nullptr);
+  if (result < 0) throw InputFailure(path_, "cannot open its decoder: " + AvErrorText(result));
+  if (decoder_->pix_fmt == AV_PIX_FMT_NONE || decoder_->width <= 0 || decoder_->height <= 0) {
+    throw InputFailure(path_, "the video stream's picture size or format is unknown");
+  }
+  picture_.pixelFormat = decoder_->pix_fmt;
+  picture_.width = decoder_->width;
+  picture_.height = decoder_->height;
+  picture_.matrix = decoder_->colorspace;
+  picture_.range = decoder_->color_range;
+  // The JPEG-range formats say their range by their name alone; the tag keeps it once the output
+  // is in a format that does not.
+  if (picture_.range == AVCOL_RANGE_UNSPECIFIED &&
+      std::string(av_get_pix_fmt_name(picture_.pixelFormat)).rfind("yuvj", 0) == 0) {
+    picture_.range = AVCOL_RANGE_JPEG;
+  }
+  picture_.primaries = decoder_->color_primaries;
+  picture_.transfer = decoder_->color_trc;
+  picture_.chromaLocation = decoder_->chroma_sample_location;
+  picture_.fieldOrder = stream->codecpar->field_order;
+  picture_.sampleAspect = stream->sample_aspect_ratio.num != 0 ? stream->sample_aspect_ratio
+                                                               : decoder_->sample_aspect_ratio;
+}
+
+AVRational VideoInput::timeBase() const { return format_->streams[videoStream_]->time_base; }
+
+AVRational VideoInput::frameRate() const {
+  const AVStream* stream = format_->streams[videoStream_];
+  if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0) {
+    return stream->avg_frame_rate;
+  }
+  if (stream->r_frame_rate.num > 0 && stream->r_frame_rate.den > 0) return stream->r_frame_rate;
+  return AVRational{25, 1};
+}
+
+std::optional<int64_t> VideoInput::expectedFrames() const {
+  const AVStream* stream = format_->streams[videoStream_];
+  if (stream->nb_frames > 0) return stream->nb_frames;
+  // Containers such as Matroska declare no count: the duration times the frame rate.
+  double seconds = 0;
+  if (stream->duration > 0) {
+    seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+  } else if (format_->duration > 0) {
+    seconds = static_cast<double>(format_->duration) / AV_TIME_BASE;
+  }
+  const auto frames = static_cast<int64_t>(seconds * av_q2d(frameRate()) + 0.5);
+  if (frames > 0) return frames;
+  return std::nullopt;
+}
+
+void VideoInput::CopyOtherStreamsTo(std::shared_ptr<CopiedPackets> packets) {
+  copied_ = std::move(packets);
+}
+
+AvFramePtr VideoInput::NextPicture() {
+  AvFramePtr frame = NewAvFrame();
+  for (;;) {
+    ThrowIfInterrupted();
+    int result = avcodec_receive_frame(decoder_.get(), frame.get());
+    if (result == 0) {
+      ++decoded_;
+      return frame;
+    }
+    if (result == AVERROR_EOF) return nullptr;
+    if (result != AVERROR(EAGAIN)) {
+      throw InputFailure(
+          path_, "cannot decode frame " + std::to_string(decoded_) + ": " + AvErrorText(result));
+    }
+    result = av_read_frame(format_.get(), packet_.get());
+    ThrowIfInterrupted();
+    if (result == AVERROR_EOF) {
+      avcodec_send_packet(decoder_.get(), nullptr);
+      draining_ = true;
+      continue;
+    }
+    if (result < 0) throw InputFailure(path_, AvErrorText(result));
+    if (packet_->stream_index == videoStream_) {
+      result = avcodec_send_packet(decoder_.get(), packet_.get());
+      av_packet_unref(packet_.get());
+      if (result < 0 && result != AVERROR(EAGAIN)) {
+        throw InputFailure(
+            path_, "cannot decode frame " + std::to_string(decoded_) + ": " + AvErrorText(result));
+      }
+    } else if (copied_) {
+      AvPacketPtr copy = NewAvPacket();
+      av_packet_move_ref(copy.get(), packet_.get());
+      const std::lock_guard<std::mutex> lock(copied_->mutex);
+      copied_->packets.push_back(std::move(copy));
+    } else {
+      av_packet_unref(packet_.get());
+    }
+  }
+}
+
+FrameSource MakeVideoSource(std::shared_ptr<VideoInput> input, uint32_t effectFormat,
+                            FrameSize size) {
+  auto converter =
+      std::make_shared<VideoToEffect>(input->picture(), effectFormat, size.width, size.height);
+  auto number = std::make_shared<int64_t>(0);
+  const AVRational timeBase = input->timeBase();
+  const AVRational frameRate = input->frameRate();
+  // Written out as pictures, a video keeps its depth (8 bits, or 16 for anything deeper) and its
+  // alpha.
+  const SampleDepth depth =
+      PixelFormatDepth(input->picture().pixelFormat) > 8 ? SampleDepth::Uint16 : SampleDepth::Uint8;
+  FrameSource source;
+  source.total = input->expectedFrames();
+  const bool alpha = PixelFormatHasAlpha(input->picture().pixelFormat);
+  source.next = [input, converter, number, timeBase, frameRate, depth,
+                 alpha]() -> std::optional<MediaFrame> {
+    const AvFramePtr picture = input->NextPicture();
+    if (!picture) return std::nullopt;
+    MediaFrame frame;
+    frame.number = (*number)++;
+    frame.frame = converter->Convert(*picture);
+    frame.depth = depth;
+    frame.hasAlpha = alpha;
+    if (picture->best_effort_timestamp != AV_NOPTS_VALUE) {
+      frame.timestamp = picture->best_effort_timestamp;
+    }
+    frame.duration = picture->pkt_duration > 0 ? picture->pkt_duration
+                                               : av_rescale_q(1, av_inv_q(frameRate), timeBase);
+    return frame;
+  };
+  return source;
+}
+
+}  // namespace lumacurve

@@ -1,0 +1,64 @@
+// A video file read with libavformat and libavcodec: the frames of its main video stream
+// decoded in order, and the packets of every other stream handed on untouched for copying.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "av_owners.h"
+#include "frame_stream.h"
+#include "option_values.h"
+#include "video_conversion.h"
+
+namespace lumacurve {
+
+// Packets on their way from the demuxer to the muxer, in demuxing order.
+struct CopiedPackets {
+  std::mutex mutex;
+  std::deque<AvPacketPtr> packets;
+};
+
+class VideoInput {
+ public:
+  // Opens the file and its video decoder. Throws std::runtime_error naming the file.
+  explicit VideoInput(std::string path);
+
+  const std::string& path() const { return path_; }
+  const VideoPicture& picture() const { return picture_; }
+  const AVFormatContext& container() const { return *format_; }
+  int videoStream() const { return videoStream_; }
+  AVRational timeBase() const;
+  // The stream's frame rate (its average, else its base rate, else 25).
+  AVRational frameRate() const;
+  // The number of frames the container declares, else the one its duration implies; for the
+  // progress line only.
+  std::optional<int64_t> expectedFrames() const;
+
+  // From now on the packets of every stream but the video stream go to packets.
+  void CopyOtherStreamsTo(std::shared_ptr<CopiedPackets> packets);
+
+  // The next decoded picture, or null at the end. Throws std::runtime_error naming the file
+  // and the frame that could not be read or decoded, Interrupted on a signal.
+  AvFramePtr NextPicture();
+
+ private:
+  std::string path_;
+  AvInputPtr format_;
+  AvCodecContextPtr decoder_;
+  AvPacketPtr packet_;
+  int videoStream_ = -1;
+  int64_t decoded_ = 0;
+  bool draining_ = false;
+  VideoPicture picture_;
+  std::shared_ptr<CopiedPackets> copied_;
+};
+
+// The video input's pictures as effect frames of effectFormat at size (the stream's own, or a
+// proxy size), numbered from 0.
+FrameSource MakeVideoSource(std::shared_ptr<VideoInput> input, uint32_t effectFormat,
+                            FrameSize size);
+
+}  // namespace lumacurve
