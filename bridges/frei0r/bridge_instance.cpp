@@ -1,9 +1,13 @@
 // Instance creation and its parameter values, mapped onto the effect's on every set.
 #include "bridge_instance.h"
 
+#include <hostkit/frame.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 #include "frei0r_api.h"
 #include "param_mapping.h"
@@ -52,11 +56,24 @@ bool MapValue(const BridgeParam& param, const void* value, double& frei0rValue,
 
 }  // namespace
 
+void CheckInstanceSize(unsigned width, unsigned height) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  if (width == 0 || height == 0) {
+    throw std::invalid_argument("frame: " + size + " holds no pixels");
+  }
+  hostkit::CheckFramePixels(width, height, hostkit::MaxFramePixels());
+  // Each BGRA row must fit the effect's int32 row pitch, and the height its int32 height, however
+  // far LUMACURVE_MAX_PIXELS was raised.
+  constexpr unsigned kMaxSide = std::numeric_limits<int32_t>::max();
+  if (width > kMaxSide / 4 || height > kMaxSide) {
+    throw std::length_error("frame: " + size + " has a side too long for a 32-bit row pitch");
+  }
+}
+
 std::unique_ptr<BridgeInstance> MakeBridgeInstance(std::shared_ptr<const EffectSession> session,
                                                    const BridgeParamTable& params, unsigned width,
                                                    unsigned height) {
-  constexpr unsigned kMaxSide = std::numeric_limits<int32_t>::max();
-  if (width == 0 || height == 0 || width > kMaxSide / 4 || height > kMaxSide) return nullptr;
+  CheckInstanceSize(width, height);
   auto instance = std::make_unique<BridgeInstance>();
   instance->width = static_cast<int32_t>(width);
   instance->height = static_cast<int32_t>(height);

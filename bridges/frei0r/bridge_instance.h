@@ -27,8 +27,13 @@ struct BridgeInstance {
   std::atomic<bool> renderFailureReported{false};
 };
 
-// A new instance at the effect's defaults; null for a size the effect cannot take (zero, or a
-// row too long for a 32-bit row pitch).
+// Refuses, before any memory is taken, a frame size the module cannot render: zero either way,
+// more pixels than hostkit::MaxFramePixels(), or a side too long for the effect's 32-bit row
+// pitch. Throws std::invalid_argument or std::length_error naming the size (and the limit, or
+// the variable that holds a malformed one).
+void CheckInstanceSize(unsigned width, unsigned height);
+
+// A new instance at the effect's defaults; throws as CheckInstanceSize does.
 std::unique_ptr<BridgeInstance> MakeBridgeInstance(std::shared_ptr<const EffectSession> session,
                                                    const BridgeParamTable& params, unsigned width,
                                                    unsigned height);

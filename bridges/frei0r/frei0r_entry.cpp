@@ -1,11 +1,15 @@
 // The frei0r entry points of lumacurve.so. Each is a barrier: nothing thrown inside the bridge
 // reaches the application, which gets a null instance or an unchanged frame instead.
+#include <cstdio>
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include "bridge_instance.h"
 #include "frei0r_api.h"
 #include "module_state.h"
 #include "render_bridge_frame.h"
+#include "strict_mode.h"
 
 namespace {
 
@@ -19,14 +23,14 @@ BridgeInstance* AsInstance(f0r_instance_t instance) {
 
 extern "C" {
 
+// 0 makes an application refuse the whole module, which only a strict run wants; otherwise frames
+// passing through unchanged keep its pipeline running.
 int f0r_init(void) {
   try {
-    lumacurve::frei0r::InitModule();
+    return lumacurve::frei0r::InitModule() ? 1 : 0;
   } catch (...) {
+    return lumacurve::frei0r::StrictMode() ? 0 : 1;
   }
-  // Always 1: an application refuses the whole module otherwise, while frames passing through
-  // unchanged keep its pipeline running.
-  return 1;
 }
 
 void f0r_deinit(void) {
@@ -69,12 +73,21 @@ void f0r_get_param_info(f0r_param_info_t* info, int param_index) {
 
 f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
   try {
-    return lumacurve::frei0r::MakeBridgeInstance(lumacurve::frei0r::SessionForInstance(),
+    lumacurve::frei0r::CheckInstanceSize(width, height);
+    std::shared_ptr<const lumacurve::frei0r::EffectSession> session =
+        lumacurve::frei0r::SessionForInstance();
+    // The load failure was reported already. Refused here too, for applications that construct
+    // after f0r_init said no, or without calling it.
+    if (!session && lumacurve::frei0r::StrictMode()) return nullptr;
+    return lumacurve::frei0r::MakeBridgeInstance(std::move(session),
                                                  lumacurve::frei0r::ModuleParams(), width, height)
         .release();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "lumacurve (frei0r): no instance made: %s\n", error.what());
   } catch (...) {
-    return nullptr;
+    std::fprintf(stderr, "lumacurve (frei0r): no instance made\n");
   }
+  return nullptr;
 }
 
 void f0r_destruct(f0r_instance_t instance) { delete AsInstance(instance); }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "build_bridge_params.h"
+#include "strict_mode.h"
 
 namespace lumacurve::frei0r {
 namespace {
@@ -29,10 +30,11 @@ ModuleState& State() {
 void ReportLoadFailure(ModuleState& state, const std::string& reason) {
   if (state.failureReported) return;
   state.failureReported = true;
-  std::fprintf(stderr,
-               "lumacurve (frei0r): the effect could not be loaded: %s; frames pass "
-               "through unchanged\n",
-               reason.c_str());
+  const std::string outcome =
+      StrictMode() ? std::string(kStrictVariable) + " is set, so the module refuses to start"
+                   : "frames pass through unchanged";
+  std::fprintf(stderr, "lumacurve (frei0r): the effect could not be loaded: %s; %s\n",
+               reason.c_str(), outcome.c_str());
 }
 
 // Loads an effect and, the first time, builds the parameter table from it. Every later load
@@ -57,11 +59,13 @@ std::shared_ptr<const EffectSession> LoadLocked(ModuleState& state) {
 
 }  // namespace
 
-void InitModule() {
+bool InitModule() {
   ModuleState& state = State();
   const std::lock_guard lock(state.mutex);
-  if (state.initCount++ > 0) return;
-  state.session = LoadLocked(state);
+  if (state.initCount == 0) state.session = LoadLocked(state);
+  if (!state.session && StrictMode()) return false;
+  ++state.initCount;
+  return true;
 }
 
 void DeinitModule() {

@@ -10,8 +10,10 @@
 namespace lumacurve::frei0r {
 
 // f0r_init: the first of any number of paired calls loads the effect and sets it up. A failure
-// is reported once on standard error; the module then passes frames through.
-void InitModule();
+// is reported once on standard error; the module then passes frames through, unless StrictMode()
+// says otherwise: then the call answers false and is not counted, so it pairs with no
+// f0r_deinit, and the next one tries to load again.
+bool InitModule();
 
 // f0r_deinit: the last paired call lets go of the effect; instances still alive keep it until
 // they are destroyed.

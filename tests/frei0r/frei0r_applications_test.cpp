@@ -254,6 +254,59 @@ TEST_F(Frei0rApplications, FfmpegRendersTheSameBytesAsTheCommandLine) {
   }
 }
 
+// What a batch job sees from ffmpeg when the module cannot grade: by default the frames pass
+// through and ffmpeg succeeds; in strict mode, or for a frame above the pixel limit, ffmpeg
+// fails with the module's line saying why.
+TEST_F(Frei0rApplications, FfmpegFailsWhereTheModuleRefuses) {
+  SkipUnless("ffmpeg");
+  const ProcessResult filters = Run({"ffmpeg", "-hide_banner", "-filters"});
+  if (filters.output.find(" frei0r ") == std::string::npos) {
+    GTEST_SKIP() << "this ffmpeg has no frei0r filter";
+  }
+  const std::string missing = scratch / "nowhere/LumaCurve.so";
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> variables;  // over the fixture's environment
+    std::vector<std::string> refusal;              // in ffmpeg's output; empty: it succeeds
+  };
+  const Case cases[] = {
+      {"no effect", {{"LUMACURVE_PLUGIN", missing}}, {}},
+      {"no effect, strict",
+       {{"LUMACURVE_PLUGIN", missing}, {"LUMACURVE_STRICT", "1"}},
+       {"LumaCurve.so not found (tried " + missing + ")", "LUMACURVE_STRICT is set"}},
+      {"above the pixel limit",
+       {{"LUMACURVE_MAX_PIXELS", "100"}},
+       {"no instance made: frame: 16x8 is 128 pixels, above the limit of 100"}},
+  };
+  const Size size{16, 8};
+  const std::vector<uint32_t> pattern = TestPattern(size.width, size.height);
+  const std::string input = scratch / "pattern.raw";
+  WriteRaw(input, pattern);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, std::string> variables = environment;
+    for (const auto& [name, value] : c.variables) variables[name] = value;
+    const std::string output = scratch / "refused.raw";
+    std::filesystem::remove(output);
+    const ProcessResult run =
+        RunProcess({"ffmpeg",    "-nostdin", "-hide_banner", "-v",   "error",
+                    "-f",        "rawvideo", "-pix_fmt",     "bgra", "-s",
+                    size.Text(), "-i",       input,          "-vf",  "frei0r=filter_name=lumacurve",
+                    "-f",        "rawvideo", "-pix_fmt",     "bgra", "-y",
+                    output},
+                   variables);
+    if (c.refusal.empty()) {
+      ASSERT_EQ(run.exitCode, 0) << run.output;
+      EXPECT_TRUE(SamePixels(ReadRaw(output), pattern));
+      continue;
+    }
+    EXPECT_GT(run.exitCode, 0) << run.output;
+    for (const std::string& text : c.refusal) {
+      EXPECT_NE(run.output.find(text), std::string::npos) << run.output;
+    }
+  }
+}
+
 TEST_F(Frei0rApplications, MeltRendersTheSameBytesAsTheCommandLine) {
   SkipUnless("melt");
   const ProcessResult filters = Run({"melt", "-query", "filters"});

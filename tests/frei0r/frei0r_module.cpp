@@ -17,7 +17,7 @@ void Resolve(void* handle, const char* name, Function& function) {
 
 }  // namespace
 
-Frei0rModule::Frei0rModule(const std::string& path) {
+Frei0rModule::Frei0rModule(const std::string& path, int expectedInit) {
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     ADD_FAILURE() << "dlopen " << path << ": " << dlerror();
@@ -39,7 +39,7 @@ Frei0rModule::Frei0rModule(const std::string& path) {
     handle_ = nullptr;
     return;
   }
-  EXPECT_EQ(init(), 1);
+  EXPECT_EQ(init(), expectedInit);
 }
 
 Frei0rModule::~Frei0rModule() {

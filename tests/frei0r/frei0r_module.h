@@ -14,9 +14,10 @@ namespace lumacurve::frei0r_test {
 
 class Frei0rModule {
  public:
-  // Opens the module (RTLD_NOW | RTLD_LOCAL) and calls f0r_init; the test fails on a missing file
-  // or function. The destructor calls f0r_deinit and closes the module.
-  explicit Frei0rModule(const std::string& path);
+  // Opens the module (RTLD_NOW | RTLD_LOCAL) and calls f0r_init, which must answer expectedInit;
+  // the test fails on a missing file or function. The destructor calls f0r_deinit, as some
+  // applications do whatever f0r_init answered, and closes the module.
+  explicit Frei0rModule(const std::string& path, int expectedInit = 1);
   ~Frei0rModule();
   Frei0rModule(const Frei0rModule&) = delete;
   Frei0rModule& operator=(const Frei0rModule&) = delete;

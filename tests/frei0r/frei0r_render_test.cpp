@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <hostkit/library_file.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,12 +107,59 @@ TEST(Frei0rRender, InstancesRenderOnSeveralThreadsAtOnce) {
   }
 }
 
-TEST(Frei0rRender, AnEmptyFrameSizeIsRefused) {
+// The lines the module wrote that start with its prefix.
+std::vector<std::string> ModuleLines(const std::string& report) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < report.size()) {
+    const size_t end = std::min(report.find('\n', start), report.size());
+    const std::string line = report.substr(start, end - start);
+    if (line.rfind("lumacurve (frei0r)", 0) == 0) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A size the module cannot render is refused at f0r_construct, with one line naming it, before
+// a frame of it is ever asked for; the limit's boundary itself is accepted.
+TEST(Frei0rRender, AFrameSizeOutsideTheLimitsIsRefusedAtConstruction) {
+  struct Case {
+    std::optional<std::string> maxPixels;  // LUMACURVE_MAX_PIXELS
+    unsigned width, height;
+    const char* refusal;  // expected in the one line; null: an instance is made
+  };
+  const Case cases[] = {
+      {std::nullopt, 0, 10, "0x10 holds no pixels"},
+      {std::nullopt, 10, 0, "10x0 holds no pixels"},
+      {std::nullopt, 0, 0, "0x0 holds no pixels"},
+      {std::nullopt, 16384, 16384, nullptr},
+      {std::nullopt, 16384, 16385, "above the limit of 268435456 (LUMACURVE_MAX_PIXELS)"},
+      {std::nullopt, 1u << 31, 1u << 31, "above the limit of 268435456"},
+      {"100", 10, 10, nullptr},
+      {"100", 11, 10, "11x10 is 110 pixels, above the limit of 100"},
+      {"18446744073709551615", 1u << 30, 1, "a side too long for a 32-bit row pitch"},
+      {"18446744073709551615", 1, 1u << 31, "a side too long for a 32-bit row pitch"},
+      {"lots", 8, 8, "LUMACURVE_MAX_PIXELS: \"lots\" is not a positive whole number"},
+  };
   Frei0rModule module(ModulePath());
   ASSERT_TRUE(module.ok());
-  EXPECT_EQ(module.construct(0, 10), nullptr);
-  EXPECT_EQ(module.construct(10, 0), nullptr);
-  EXPECT_EQ(module.construct(1u << 30, 1), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                 " with LUMACURVE_MAX_PIXELS " + c.maxPixels.value_or("unset"));
+    const ScopedEnv limit("LUMACURVE_MAX_PIXELS", c.maxPixels);
+    testing::internal::CaptureStderr();
+    const f0r_instance_t instance = module.construct(c.width, c.height);
+    const std::vector<std::string> lines = ModuleLines(testing::internal::GetCapturedStderr());
+    if (c.refusal == nullptr) {
+      EXPECT_NE(instance, nullptr);
+      EXPECT_TRUE(lines.empty()) << lines.front();
+      if (instance != nullptr) module.destruct(instance);
+      continue;
+    }
+    EXPECT_EQ(instance, nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(c.refusal), std::string::npos) << lines[0];
+  }
 }
 
 // A copy of the module in a directory of its own, where no LumaCurve.so lies beside or above it.
@@ -126,18 +175,20 @@ TEST(Frei0rRender, WithoutTheEffectFramesPassThroughAndTheFailureIsReportedOnce)
   struct Case {
     const char* what;
     std::optional<std::string> pluginVariable;
-    const char* reason;  // expected in the report
+    const char* reason;                 // expected in the report
+    std::optional<std::string> strict;  // LUMACURVE_STRICT, at a value that leaves it off
   };
   const Case cases[] = {
-      {"nothing beside the module", std::nullopt, "LumaCurve.so not found"},
+      {"nothing beside the module", std::nullopt, "LumaCurve.so not found", std::nullopt},
       {"LUMACURVE_PLUGIN names a missing file", "/nonexistent/LumaCurve.so",
-       "/nonexistent/LumaCurve.so"},
-      {"LUMACURVE_PLUGIN names a file that is no effect", "/proc/self/cmdline", "cmdline"},
+       "/nonexistent/LumaCurve.so", "0"},
+      {"LUMACURVE_PLUGIN names a file that is no effect", "/proc/self/cmdline", "cmdline", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDir scratch;
     const ScopedEnv variable("LUMACURVE_PLUGIN", c.pluginVariable);
+    const ScopedEnv strict("LUMACURVE_STRICT", c.strict);
     const std::vector<uint32_t> pattern = TestPattern(19, 11);
     testing::internal::CaptureStderr();
     {
@@ -160,6 +211,61 @@ TEST(Frei0rRender, WithoutTheEffectFramesPassThroughAndTheFailureIsReportedOnce)
   }
 }
 
+// In strict mode an effect that cannot be loaded refuses the module: f0r_init answers 0, as
+// often as it is called, and f0r_construct makes nothing, for applications that go on anyway;
+// one line says where the effect was looked for and why the module stops.
+TEST(Frei0rRender, InStrictModeWithoutTheEffectTheModuleRefusesToStart) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> pluginVariable;
+    const char* strict;  // LUMACURVE_STRICT
+    const char* reason;  // expected in the one line, beside the variable's name
+  };
+  const Case cases[] = {
+      {"nothing beside the module", std::nullopt, "1", "frei0r/LumaCurve.so"},
+      {"LUMACURVE_PLUGIN names a missing file", "/nonexistent/LumaCurve.so", "1",
+       "LumaCurve.so not found (tried /nonexistent/LumaCurve.so)"},
+      {"LUMACURVE_PLUGIN names a file that is no effect", "/proc/self/cmdline", "yes", "cmdline"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir scratch;
+    const ScopedEnv variable("LUMACURVE_PLUGIN", c.pluginVariable);
+    const ScopedEnv strict("LUMACURVE_STRICT", std::string(c.strict));
+    testing::internal::CaptureStderr();
+    {
+      Frei0rModule module(LoneModuleCopy(scratch), 0);
+      ASSERT_TRUE(module.ok());
+      EXPECT_EQ(module.init(), 0) << "a second f0r_init";
+      EXPECT_STREQ(module.PluginInfo().name, "lumacurve");
+      EXPECT_EQ(module.construct(19, 11), nullptr);
+    }
+    const std::vector<std::string> lines = ModuleLines(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("LUMACURVE_STRICT is set"), std::string::npos) << lines[0];
+  }
+}
+
+TEST(Frei0rRender, StrictModeChangesNothingOnceTheEffectLoads) {
+  ScratchDir scratch;
+  const ScopedEnv variable("LUMACURVE_PLUGIN", EffectPath());
+  const ScopedEnv strict("LUMACURVE_STRICT", std::string("1"));
+  ReferenceRenderer reference;
+  const std::vector<uint32_t> pattern = TestPattern(33, 17);
+  testing::internal::CaptureStderr();
+  {
+    Frei0rModule module(LoneModuleCopy(scratch));
+    ASSERT_TRUE(module.ok());
+    Frei0rInstance instance(module, 33, 17);
+    ApplySampleSettings(module, instance);
+    EXPECT_TRUE(SamePixels(instance.Render(pattern),
+                           reference.Render(pattern, 33, 17, SampleEffectSettings())));
+  }
+  const std::vector<std::string> lines = ModuleLines(testing::internal::GetCapturedStderr());
+  EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
 TEST(Frei0rRender, LumaCurvePluginNamesTheEffectToLoad) {
   ScratchDir scratch;
   const ScopedEnv variable("LUMACURVE_PLUGIN", EffectPath());
@@ -174,11 +280,10 @@ TEST(Frei0rRender, LumaCurvePluginNamesTheEffectToLoad) {
                          reference.Render(pattern, 33, 17, SampleEffectSettings())));
 }
 
-// The effect writes part of the output before it fails; the module then hands back the input,
-// also when the frame is rendered in place and the input survives only in the module's copy.
-TEST(Frei0rRender, AFailedRenderPassesTheFrameThroughAndIsReportedOnce) {
+void RenderFailingEffect(const std::optional<std::string>& strictValue) {
   ScratchDir scratch;
   const ScopedEnv variable("LUMACURVE_PLUGIN", std::string(LUMACURVE_FAILING_EFFECT));
+  const ScopedEnv strict("LUMACURVE_STRICT", strictValue);
   constexpr unsigned kWidth = 515;
   constexpr unsigned kHeight = 301;
   const std::vector<uint32_t> pattern = TestPattern(kWidth, kHeight);
@@ -198,6 +303,17 @@ TEST(Frei0rRender, AFailedRenderPassesTheFrameThroughAndIsReportedOnce) {
   EXPECT_EQ(report.find("lumacurve (frei0r)", first + 1), std::string::npos)
       << "reported more than once:\n"
       << report;
+}
+
+// The effect writes part of the output before it fails; the module then hands back the input,
+// also when the frame is rendered in place and the input survives only in the module's copy.
+// f0r_update cannot tell the application that a frame failed, so strict mode does the same.
+TEST(Frei0rRender, AFailedRenderPassesTheFrameThroughAndIsReportedOnce) {
+  for (const std::optional<std::string>& strictValue :
+       {std::optional<std::string>(), std::optional<std::string>("1")}) {
+    SCOPED_TRACE("LUMACURVE_STRICT " + strictValue.value_or("unset"));
+    RenderFailingEffect(strictValue);
+  }
 }
 
 TEST(Frei0rRender, TheInstalledModuleFindsTheInstalledEffect) {
