@@ -3,7 +3,8 @@
 #   asan   the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (GCC), the
 #          host applications included: they load the sanitized frei0r module, so they run with
 #          the sanitizer runtime preloaded;
-#   tsan   the concurrent-render tests under ThreadSanitizer;
+#   tsan   the concurrent-render tests under ThreadSanitizer (one host on several threads,
+#          frei0r instances on several threads, the batch renderer's -j);
 #   clang  the plug-in built with clang, plain and with AddressSanitizer, its property list
 #          compared byte for byte with the GCC build's.
 # Usage: ci_sanitize.sh [asan] [tsan] [clang] (all three by default). Prints each job's time.
@@ -46,9 +47,9 @@ run_asan() {
 
 run_tsan() {
   configure build-tsan -DLUMACURVE_SANITIZE_THREAD=ON -DLUMACURVE_BUILD_FREI0R=ON
-  cmake --build build-tsan -j "$cores" --target hostkit_host_tests frei0r_render_test > /dev/null
-  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure \
-    -R 'SeveralThreads|Concurrent|Parallel' > build-tsan/ctest.log ||
+  cmake --build build-tsan -j "$cores" --target hostkit_host_tests frei0r_render_test lumacurve media_tests > /dev/null
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" ctest --test-dir build-tsan --output-on-failure \
+    -R 'SeveralThreads|Concurrent|Parallel|AtAnyJobCount' > build-tsan/ctest.log ||
     { tail -50 build-tsan/ctest.log; return 1; }
   tail -1 build-tsan/ctest.log
 }
