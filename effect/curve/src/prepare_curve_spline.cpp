@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "renderer/luma_curve_filter_renderer.h"
 #include "host_services/scoped_transient_block.h"
+#include "renderer/luma_curve_filter_renderer.h"
 
 namespace {
 

@@ -34,6 +34,9 @@ template <class D>
 LANE_INLINE hn::VFromD<D> Atan2FloatLanes(D d, hn::VFromD<D> y, hn::VFromD<D> x);
 
 template <class D>
+hn::VFromD<D> AddSixthInDoubleLanes(D d, hn::VFromD<D> linear, hn::VFromD<D> cubic);
+
+template <class D>
 struct HwyLanes {
   using T = hn::TFromD<D>;
   using V = hn::VFromD<D>;
@@ -64,6 +67,10 @@ struct HwyLanes {
   static V Select(M m, V yes, V no) { return hn::IfThenElse(m, yes, no); }
 
   static V Atan2(V y, V x) { return Atan2FloatLanes(D(), y, x); }
+  static V AddSixthInDouble(V linear, V cubic) { return AddSixthInDoubleLanes(D(), linear, cubic); }
+  static V Gather(const T* table, V index) {
+    return hn::GatherIndex(D(), table, hn::ConvertTo(DI(), index));
+  }
   static V BitsToValue(V a) { return hn::ConvertTo(D(), hn::BitCast(DI(), a)); }
   static V ValueToBits(V a) { return hn::BitCast(D(), hn::ConvertTo(DI(), a)); }
 };
@@ -78,6 +85,19 @@ LANE_INLINE hn::VFromD<D> Atan2FloatLanes(D d, hn::VFromD<D> y, hn::VFromD<D> x)
                                     hn::PromoteTo(dd, hn::LowerHalf(dh, x)));
   const auto upper = Atan2Lanes<DL>(hn::PromoteTo(dd, hn::UpperHalf(dh, y)),
                                     hn::PromoteTo(dd, hn::UpperHalf(dh, x)));
+  return hn::Combine(d, hn::DemoteTo(dh, upper), hn::DemoteTo(dh, lower));
+}
+
+// linear + cubic / 6 of float lanes, each half widened to double lanes and rounded back.
+template <class D>
+hn::VFromD<D> AddSixthInDoubleLanes(D d, hn::VFromD<D> linear, hn::VFromD<D> cubic) {
+  const hn::Half<D> dh;
+  const hn::Repartition<double, D> dd;
+  const auto six = hn::Set(dd, 6.0);
+  const auto lower = hn::Add(hn::PromoteTo(dd, hn::LowerHalf(dh, linear)),
+                             hn::Div(hn::PromoteTo(dd, hn::LowerHalf(dh, cubic)), six));
+  const auto upper = hn::Add(hn::PromoteTo(dd, hn::UpperHalf(dh, linear)),
+                             hn::Div(hn::PromoteTo(dd, hn::UpperHalf(dh, cubic)), six));
   return hn::Combine(d, hn::DemoteTo(dh, upper), hn::DemoteTo(dh, lower));
 }
 

@@ -41,6 +41,12 @@ struct ScalarLanes {
     return static_cast<V>(
         Atan2Lanes<ScalarLanes<double>>(static_cast<double>(y), static_cast<double>(x)));
   }
+  // Single lanes only: linear + cubic / 6 worked in double and rounded once.
+  static V AddSixthInDouble(V linear, V cubic) {
+    return static_cast<V>(static_cast<double>(linear) + static_cast<double>(cubic) / 6.0);
+  }
+  // table[index], the index a whole number held as a value.
+  static V Gather(const T* table, V index) { return table[static_cast<int32_t>(index)]; }
   // The float's bit pattern read as a signed integer, converted to float (single lanes only).
   static V BitsToValue(V a) { return static_cast<V>(std::bit_cast<int32_t>(a)); }
   // The float whose pattern is a truncated to an integer. Callers select the result only for a
