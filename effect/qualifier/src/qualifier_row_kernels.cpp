@@ -29,11 +29,13 @@ LANE_KERNEL void QualifierRowVariant(const float* pixels, int32_t count,
   using L = HwyLanes<hn::ScalableTag<float>>;
   const size_t lanes = hn::Lanes(d);
   const size_t total = static_cast<size_t>(count);
+  // A local copy, which the stores to mask cannot alias, so its broadcasts stay out of the loop.
+  const PreparedQualifier settings = *prepared;
   size_t x = 0;
   for (; x + lanes <= total; x += lanes) {
     hn::Vec<decltype(d)> v, u, y, a;
     hn::LoadInterleaved4(d, pixels + 4 * x, v, u, y, a);
-    hn::StoreU(QualifierMaskLanes<L, kIndex>(*prepared, y, u, v), d, mask + x);
+    hn::StoreU(QualifierMaskLanes<L, kIndex>(settings, y, u, v), d, mask + x);
   }
   if (x == total) return;
   constexpr size_t kMaxLanes = HWY_MAX_BYTES / sizeof(float);
@@ -43,7 +45,7 @@ LANE_KERNEL void QualifierRowVariant(const float* pixels, int32_t count,
   for (size_t i = 0; i < 4 * left; ++i) padded[i] = pixels[4 * x + i];
   hn::Vec<decltype(d)> v, u, y, a;
   hn::LoadInterleaved4(d, padded, v, u, y, a);
-  hn::Store(QualifierMaskLanes<L, kIndex>(*prepared, y, u, v), d, tail);
+  hn::Store(QualifierMaskLanes<L, kIndex>(settings, y, u, v), d, tail);
   for (size_t i = 0; i < left; ++i) mask[x + i] = tail[i];
 }
 

@@ -67,10 +67,14 @@ LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const flo
     if constexpr (kMode == k::WrittenMode::kMask) {
       hn::StoreInterleaved4(zero, zero, m, one, d, result);
     } else {
-      const auto c = values != nullptr
-                         ? hn::LoadU(d, values)
-                         : CurveLanes<L>(curve, hn::Mul(y, hn::Set(d, k::kCurveWhite)));
-      const auto blended = BlendLanes<L>(y, m, c);
+      // Where the mask leaves every lane out, the curve's values would not be selected.
+      auto blended = y;
+      if (!hn::AllTrue(d, hn::Lt(m, hn::Set(d, k::kMaskThreshold)))) {
+        const auto c = values != nullptr
+                           ? hn::LoadU(d, values)
+                           : CurveLanes<L>(curve, hn::Mul(y, hn::Set(d, k::kCurveWhite)));
+        blended = BlendLanes<L>(y, m, c);
+      }
       if constexpr (kMode == k::WrittenMode::kLuma) {
         hn::StoreInterleaved4(zero, zero, blended, one, d, result);
       } else {

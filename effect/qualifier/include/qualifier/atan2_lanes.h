@@ -3,7 +3,10 @@
 // the same bits, within one unit in the last place of the correctly rounded result.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <limits>
+#include <utility>
 
 #include "qualifier/lane_inline.h"
 
@@ -16,12 +19,19 @@ inline constexpr double kPi = 3.14159265358979323846;
 inline constexpr double kHalfPi = 1.57079632679489661923;
 inline constexpr double kQuarterPi = 0.78539816339744830962;
 
-// atan(z) = z + z w P(w), w = z^2: Taylor coefficients (-1)^k / (2k + 1), k = 1 .. 13. At
-// |z| <= tan(pi/8) the first term left out is below 1e-12 of z, far inside a float's last bit.
-inline constexpr int kSeriesTerms = 13;
+// atan(z) = z + z w P(w), w = z^2, P a Chebyshev fit of (atan(z) - z) / z^3 over
+// 0 <= w <= tan^2(pi/8), highest power first. The error of atan(z) stays below 3e-12 of it, far
+// inside a float's last bit, and the chain is 6 steps long.
+inline constexpr std::array<double, 7> kSeries = {
+    -0.040413140264706375, 0.07134420201218257, -0.09028824015576213, 0.11107482298859685,
+    -0.14285612049555613,  0.19999998911296413, -0.33333333331428355};
 
-constexpr double SeriesCoefficient(int k) {
-  return (k % 2 == 0 ? 1.0 : -1.0) / static_cast<double>(2 * k + 1);
+// P(w) by Horner's rule, unrolled at compile time so every coefficient is a constant.
+template <typename L, size_t... kTerms>
+LANE_INLINE typename L::V SeriesLanes(typename L::V w, std::index_sequence<kTerms...>) {
+  typename L::V p = L::Set(kSeries[0]);
+  ((p = L::Add(L::Mul(p, w), L::Set(kSeries[kTerms + 1]))), ...);
+  return p;
 }
 
 }  // namespace atan2_detail
@@ -55,10 +65,7 @@ LANE_INLINE typename L::V Atan2Lanes(typename L::V y, typename L::V x) {
       L::Select(steep, L::Set(k::kHalfPi), L::Select(diagonal, L::Set(k::kQuarterPi), zero));
 
   const V w = L::Mul(z, z);
-  V series = L::Set(k::SeriesCoefficient(k::kSeriesTerms));
-  for (int term = k::kSeriesTerms - 1; term >= 1; --term) {
-    series = L::Add(L::Mul(series, w), L::Set(k::SeriesCoefficient(term)));
-  }
+  const V series = k::SeriesLanes<L>(w, std::make_index_sequence<k::kSeries.size() - 1>{});
   const V atanZ = L::Add(z, L::Mul(z, L::Mul(w, series)));
   V angle = L::Add(offset, atanZ);
   angle = L::Select(L::SignBitSet(x), L::Sub(L::Set(k::kPi), angle), angle);

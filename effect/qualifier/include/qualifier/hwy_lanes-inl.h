@@ -68,8 +68,19 @@ struct HwyLanes {
 
   static V Atan2(V y, V x) { return Atan2FloatLanes(D(), y, x); }
   static V AddSixthInDouble(V linear, V cubic) { return AddSixthInDoubleLanes(D(), linear, cubic); }
+  // A table of at most 16 entries: on AVX2 two in-register permutes, elsewhere a gather.
   static V Gather(const T* table, V index) {
-    return hn::GatherIndex(D(), table, hn::ConvertTo(DI(), index));
+    const auto i = hn::ConvertTo(DI(), index);
+    if constexpr (HWY_TARGET == HWY_AVX2 && sizeof(T) == 4) {
+      const D d;
+      const auto low = hn::TableLookupLanes(hn::LoadU(d, table),
+                                            hn::IndicesFromVec(d, hn::And(i, hn::Set(DI(), 7))));
+      const auto high = hn::TableLookupLanes(hn::LoadU(d, table + 8),
+                                             hn::IndicesFromVec(d, hn::And(i, hn::Set(DI(), 7))));
+      return hn::IfThenElse(hn::RebindMask(d, hn::Lt(i, hn::Set(DI(), 8))), low, high);
+    } else {
+      return hn::GatherIndex(D(), table, i);
+    }
   }
   static V BitsToValue(V a) { return hn::ConvertTo(D(), hn::BitCast(DI(), a)); }
   static V ValueToBits(V a) { return hn::BitCast(D(), hn::ConvertTo(DI(), a)); }

@@ -45,7 +45,7 @@ struct ScalarLanes {
   static V AddSixthInDouble(V linear, V cubic) {
     return static_cast<V>(static_cast<double>(linear) + static_cast<double>(cubic) / 6.0);
   }
-  // table[index], the index a whole number held as a value.
+  // table[index], the index a whole number held as a value; tables hold at most 16 entries.
   static V Gather(const T* table, V index) { return table[static_cast<int32_t>(index)]; }
   // The float's bit pattern read as a signed integer, converted to float (single lanes only).
   static V BitsToValue(V a) { return static_cast<V>(std::bit_cast<int32_t>(a)); }
