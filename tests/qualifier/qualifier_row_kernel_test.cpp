@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "qualifier/channel_values.h"
+#include "qualifier/hue_membership.h"
 #include "qualifier/prepared_qualifier.h"
 #include "qualifier/qualifier_kernel.h"
 #include "settings_builder.h"
@@ -168,6 +170,61 @@ TEST(QualifierRowKernel, DispatchedKernelIsTheSelectedVariant) {
                                  static_cast<int32_t>(pixels.size() / 4)));
   }
   EXPECT_EQ(SelectQualifierRowKernel(nullptr), QualifierRowKernelsFor(DetectSimdTarget())[56]);
+}
+
+// Where luma leaves every pixel of a vector out, the kernels may skip the arc tangent; the mask
+// must still be the hue membership times that +0 or -0, signs of zero included, also for grey
+// pixels (hue -0) and chroma whose angle rounds to -0.
+TEST(QualifierRowKernel, VectorsLeftOutByLumaKeepTheSignOfTheirZero) {
+  const float chroma[][2] = {
+      {0.0f, 0.0f},   {-0.0f, 0.0f},   {0.0f, -0.0f}, {-0.0f, -0.0f},
+      {1e-30f, 0.3f}, {-1e-30f, 0.3f}, {0.2f, 0.1f},  {-0.31975487f, 0.9475003f},
+      {kInf, 0.0f},   {kNaN, 0.1f}};
+  std::vector<float> pixels;
+  // Luma -0.5 and 2 are outside the luma range; -0 luma meets a ramp starting at +0.
+  for (float y : {-0.5f, 2.0f, -0.0f}) {
+    for (const auto& c : chroma) pixels.insert(pixels.end(), {c[1], c[0], y, 1.0f});
+  }
+  const QualifierSettings settings[] = {
+      QualifierBuilder().Luma({0.0f, 0.3f, 0.6f, 0.1f}).Hue({0.1f, 0.1f, 0.3f, 0.05f}).Build(),
+      QualifierBuilder().Luma({0.3f, 0.3f, 0.6f, 0.1f}).Hue({0.0f, 0.0f, 0.9f, 0.1f}).Build(),
+      // The outer start folds to +0 and the outer end just above it: a grey pixel's hue of -0
+      // rises by -0 while the estimated falling ramp dips below 0, so its membership is -0.
+      QualifierBuilder()
+          .Luma({0.3f, 0.3f, 0.6f, 0.1f})
+          .Hue({0.1f, 0.1f, 0.500100017f, 0.499900073f})
+          .Build(),
+  };
+  for (const QualifierSettings& s : settings) {
+    // Luma and hue take part, saturation is full: variant 16, and 20 with inverted channels.
+    for (int index : {16, 17, 18, 20}) {
+      const PreparedQualifier prepared = PrepareQualifier(s);
+      for (const NamedSimdTarget& target : SimdTargetsUnderTest()) {
+        SCOPED_TRACE(target.name);
+        std::vector<float> got(pixels.size() / 4);
+        QualifierRowKernelsFor(target.target)[static_cast<size_t>(index)](
+            pixels.data(), static_cast<int32_t>(got.size()), &prepared, got.data());
+        for (size_t i = 0; i < got.size(); ++i) {
+          const float* p = &pixels[4 * i];
+          const bool invert = (index & 4) != 0;
+          float luma = ClampUnit(
+              RangeMembership(prepared.luma.outerStart, prepared.luma.start, prepared.luma.end,
+                              s.lumaEndThreshold + s.lumaEndSoftness, LumaValue(p[2]), false));
+          float hue = HueMembership(HueValue(p[1], p[0]), s);
+          if (invert) {
+            luma = ClampUnit(1.0f - luma);
+            hue = ClampUnit(1.0f - hue);
+          }
+          float want = hue * (1.0f * luma);
+          if ((index & 2) != 0) want = FastPow(want, prepared.thinningExponent);
+          if ((index & 1) != 0) want = 1.0f - want;
+          ASSERT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(want))
+              << "variant " << index << ", pixel " << i << " (U " << p[1] << ", V " << p[0]
+              << ", Y " << p[2] << ")";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -21,10 +21,33 @@ LANE_INLINE typename L::V SaturationValueLanes(typename L::V u, typename L::V v)
 // The chroma plane is turned by 0.32547 radian before the angle is taken, so that the seam
 // between hue 1 and hue 0 falls at (U, V) = (-sin, cos) of that angle.
 template <typename L>
+LANE_INLINE typename L::V HueRotatedYLanes(typename L::V u, typename L::V v) {
+  return L::Sub(L::Mul(u, L::Set(-kHueCosine)), L::Mul(v, L::Set(kHueSine)));
+}
+
+template <typename L>
+LANE_INLINE typename L::V HueRotatedXLanes(typename L::V u, typename L::V v) {
+  return L::Sub(L::Mul(v, L::Set(kHueCosine)), L::Mul(u, L::Set(kHueSine)));
+}
+
+// True where the hue may come out as -0: an arc tangent of a negative-signed y over a positive
+// x so much larger that the angle rounds to -0 (NaN and infinity included). Elsewhere the hue is
+// +0 or above.
+template <typename L>
+LANE_INLINE typename L::M HueMayBeNegativeZeroLanes(typename L::V u, typename L::V v) {
+  const typename L::V rotatedY = HueRotatedYLanes<L>(u, v);
+  const typename L::V rotatedX = HueRotatedXLanes<L>(u, v);
+  const typename L::M clearlyAngled =
+      L::Gt(L::Abs(rotatedY), L::Mul(L::Abs(rotatedX), L::Set(0x1p-60f)));
+  return L::And(L::SignBitSet(rotatedY),
+                L::And(L::Not(L::SignBitSet(rotatedX)), L::Not(clearlyAngled)));
+}
+
+template <typename L>
 LANE_INLINE typename L::V HueValueLanes(typename L::V u, typename L::V v) {
   using V = typename L::V;
-  const V rotatedY = L::Sub(L::Mul(u, L::Set(-kHueCosine)), L::Mul(v, L::Set(kHueSine)));
-  const V rotatedX = L::Sub(L::Mul(v, L::Set(kHueCosine)), L::Mul(u, L::Set(kHueSine)));
+  const V rotatedY = HueRotatedYLanes<L>(u, v);
+  const V rotatedX = HueRotatedXLanes<L>(u, v);
   const V angle = L::Atan2(rotatedY, rotatedX);
   const V turned = L::Select(L::Lt(angle, L::Set(0.0f)), L::Add(angle, L::Set(kTwoPi)), angle);
   return ClampUnitLanes<L>(L::Mul(turned, L::Set(kInverseTwoPi)));

@@ -65,6 +65,11 @@ struct HwyLanes {
   static M Or(M a, M b) { return hn::Or(a, b); }
   static M Not(M a) { return hn::Not(a); }
   static V Select(M m, V yes, V no) { return hn::IfThenElse(m, yes, no); }
+  static bool AllTrue(M m) { return hn::AllTrue(D(), m); }
+  static bool AllFalse(M m) { return hn::AllFalse(D(), m); }
+  static M IsPositiveZero(V a) {
+    return hn::RebindMask(D(), hn::Eq(hn::BitCast(DI(), a), hn::Zero(DI())));
+  }
 
   static V Atan2(V y, V x) { return Atan2FloatLanes(D(), y, x); }
   static V AddSixthInDouble(V linear, V cubic) { return AddSixthInDoubleLanes(D(), linear, cubic); }

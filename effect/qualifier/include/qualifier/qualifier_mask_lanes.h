@@ -40,7 +40,6 @@ LANE_INLINE typename L::V QualifierMaskLanes(const PreparedQualifier& p, typenam
   // A channel left out counts as 1, with or without inversion.
   V luma = one;
   V saturation = one;
-  V hue = one;
   if constexpr (!kVariant.withoutLuma) {
     luma = ClampUnitLanes<L>(RangeMembershipLanes<L, false>(p.luma, LumaValueLanes<L>(y)));
     if constexpr (kVariant.invertChannels) luma = ClampUnitLanes<L>(L::Sub(one, luma));
@@ -50,18 +49,23 @@ LANE_INLINE typename L::V QualifierMaskLanes(const PreparedQualifier& p, typenam
         RangeMembershipLanes<L, false>(p.saturation, SaturationValueLanes<L>(u, v)));
     if constexpr (kVariant.invertChannels) saturation = ClampUnitLanes<L>(L::Sub(one, saturation));
   }
-  if constexpr (!kVariant.withoutHue) {
-    hue = ClampUnitLanes<L>(RangeMembershipLanes<L, true>(p.hue, HueValueLanes<L>(u, v)));
-    if constexpr (kVariant.invertChannels) hue = ClampUnitLanes<L>(L::Sub(one, hue));
-  }
-
   V mask;
   if constexpr (kVariant.withoutHue && kVariant.withoutSaturation && kVariant.withoutLuma) {
     mask = one;
   } else if constexpr (kVariant.withoutHue) {
     mask = L::Mul(saturation, luma);
   } else {
-    mask = L::Mul(hue, L::Mul(saturation, luma));
+    const V limits = L::Mul(saturation, luma);
+    // Hue memberships are never NaN and lie in 0..1, so a product of +0 stays +0 unless the
+    // membership is -0, which needs a hue of -0. Where every lane's other channels give +0 and
+    // no lane's hue can be -0, the vector needs no arc tangent.
+    if (L::AllTrue(L::IsPositiveZero(limits)) && L::AllFalse(HueMayBeNegativeZeroLanes<L>(u, v))) {
+      mask = limits;
+    } else {
+      V hue = ClampUnitLanes<L>(RangeMembershipLanes<L, true>(p.hue, HueValueLanes<L>(u, v)));
+      if constexpr (kVariant.invertChannels) hue = ClampUnitLanes<L>(L::Sub(one, hue));
+      mask = L::Mul(hue, limits);
+    }
   }
 
   if constexpr (kVariant.edgeThinning) {

@@ -35,6 +35,10 @@ struct ScalarLanes {
   static M Or(M a, M b) { return a || b; }
   static M Not(M a) { return !a; }
   static V Select(M m, V yes, V no) { return m ? yes : no; }
+  static bool AllTrue(M m) { return m; }
+  static bool AllFalse(M m) { return !m; }
+  // Single lanes only: +0 told apart from -0 by its bits.
+  static M IsPositiveZero(V a) { return std::bit_cast<uint32_t>(a) == 0u; }
 
   // Single lanes only: the arc tangent worked in one double lane.
   static V Atan2(V y, V x) {
