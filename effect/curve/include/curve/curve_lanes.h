@@ -32,20 +32,34 @@ LANE_INLINE typename L::V CurveLanes(const CurveRowTable& t, typename L::V v) {
       L::Select(L::MaskOf(t.y[last] == kWhite), L::Sub(L::Add(v, white), lastX), aboveFlat));
 
   // The bisection's test, x[mid] > v, counted over the inner points: a NaN settles on the last
-  // interval, as it does there.
-  V lower = zero;
-  for (int32_t i = 1; i < last; ++i) {
-    lower = L::Add(lower, L::Select(L::Not(L::Gt(L::Set(t.x[i]), v)), one, zero));
+  // interval, as it does there. With no inner point every value has the same interval.
+  V xLo, xHi, yLo, yHi, y2Lo, y2Hi;
+  if (last <= 1) {
+    xLo = L::Set(t.x[0]);
+    xHi = L::Set(t.x[t.upperOffset]);
+    yLo = L::Set(t.y[0]);
+    yHi = L::Set(t.y[t.upperOffset]);
+    y2Lo = L::Set(t.y2[0]);
+    y2Hi = L::Set(t.y2[t.upperOffset]);
+  } else {
+    V lower = zero;
+    for (int32_t i = 1; i < last; ++i) {
+      lower = L::Add(lower, L::Select(L::Not(L::Gt(L::Set(t.x[i]), v)), one, zero));
+    }
+    const V upper = L::Add(lower, one);
+    xLo = L::Gather(t.x, lower);
+    xHi = L::Gather(t.x, upper);
+    yLo = L::Gather(t.y, lower);
+    yHi = L::Gather(t.y, upper);
+    y2Lo = L::Gather(t.y2, lower);
+    y2Hi = L::Gather(t.y2, upper);
   }
-  const V upper = L::Add(lower, L::Set(static_cast<float>(t.upperOffset)));
-  const V xLo = L::Gather(t.x, lower);
-  const V xHi = L::Gather(t.x, upper);
   const V h = L::Sub(xHi, xLo);
   const V a = L::Div(L::Sub(xHi, v), h);
   const V b = L::Div(L::Sub(v, xLo), h);
-  const V linear = L::Add(L::Mul(a, L::Gather(t.y, lower)), L::Mul(b, L::Gather(t.y, upper)));
-  const V cubic = L::Mul(L::Add(L::Mul(L::Sub(L::Mul(L::Mul(a, a), a), a), L::Gather(t.y2, lower)),
-                                L::Mul(L::Sub(L::Mul(L::Mul(b, b), b), b), L::Gather(t.y2, upper))),
+  const V linear = L::Add(L::Mul(a, yLo), L::Mul(b, yHi));
+  const V cubic = L::Mul(L::Add(L::Mul(L::Sub(L::Mul(L::Mul(a, a), a), a), y2Lo),
+                                L::Mul(L::Sub(L::Mul(L::Mul(b, b), b), b), y2Hi)),
                          L::Mul(h, h));
   // An interval of no width leaves the value as it is.
   const V inside = L::Select(L::Eq(h, zero), v, L::AddSixthInDouble(linear, cubic));
