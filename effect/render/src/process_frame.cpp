@@ -1,17 +1,22 @@
 // The frame pipeline: qualifier mask (optionally softened over the whole frame), the luma curve
-// blended by the mask, and the output mode, row by row in the working format.
-#include <bit>
+// blended by the mask, and the output mode, row by row in the working format. Each row is worked
+// in runs: the row kernel writes a run's masks, then one pass curves, blends and writes it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <new>
 
-#include "qualifier/qualifier_kernel.h"
-#include "qualifier/soften_mask.h"
-#include "renderer/luma_curve_filter_renderer.h"
-#include "render/pixel_row_conversion.h"
+#include "curve/curve_row_table.h"
 #include "host_services/scoped_transient_block.h"
+#include "qualifier/prepared_qualifier.h"
+#include "qualifier/qualifier_row_kernel.h"
+#include "qualifier/soften_mask.h"
+#include "render/blend_row.h"
+#include "render/pixel_row_conversion.h"
+#include "renderer/luma_curve_filter_renderer.h"
+#include "simd/simd_target.h"
 
 namespace {
 
@@ -19,10 +24,9 @@ namespace {
 constexpr uint64_t kStackBufferLimit = 262144;
 constexpr int32_t kWorkingPixelBytes = 16;
 constexpr int32_t kWorkingChannels = 4;
-
-// Pixels whose mask is below this skip the curve; a NaN mask is not below it.
-constexpr float kMaskThreshold = 0.001f;
-static_assert(std::bit_cast<uint32_t>(kMaskThreshold) == 0x3a83126fu);
+// Masks are computed this many pixels at a time, into a buffer that stays in the first-level
+// cache between the row kernel and the blend.
+constexpr int32_t kMaskRun = 256;
 
 // What both passes read; built once per frame.
 struct FrameJob {
@@ -35,9 +39,10 @@ struct FrameJob {
   int32_t width;
   int32_t height;
   const RenderSettings* settings;
-  QualifierKernel kernel;
-  const float* secondDerivatives;
-  size_t usedPointCount;
+  QualifierRowKernel rowKernel;
+  const PreparedQualifier* qualifier;
+  BlendRowFunction blend;
+  const CurveRowTable* curve;
 };
 
 // Row y of a frame; the offset is taken in 64 bits so that large frames neither wrap nor overflow.
@@ -55,28 +60,25 @@ const float* ReadWorkingRow(const unsigned char* row, PixelFormat format, float*
   return rowBuffer;
 }
 
-float KernelMask(const FrameJob& job, const float* pixel) {
-  const float v = pixel[0];
-  const float u = pixel[1];
-  const float y = pixel[2];
-  return job.kernel(&y, &u, &v, &job.settings->qualifier);
-}
-
-// The whole frame's mask, one value per pixel, row by row; rows that cannot be read stay 0.
+// The whole frame's mask, one value per pixel, row by row; rows that cannot be read are 0. Every
+// cell is written here, so the plane needs no clearing beforehand.
 void ComputeMaskPlane(const FrameJob& job, float* rowBuffer, float* maskPlane) {
   for (int32_t y = 0; y < job.height; ++y) {
     const unsigned char* sourceRow = RowAt(job.source, job.sourceRowBytes, y);
     const float* in = ReadWorkingRow(sourceRow, job.sourceFormat, rowBuffer, job.width);
-    if (in == nullptr) continue;
     float* maskRow = maskPlane + static_cast<ptrdiff_t>(y) * job.width;
-    for (int32_t x = 0; x < job.width; ++x) {
-      maskRow[x] = KernelMask(job, in + static_cast<ptrdiff_t>(x) * kWorkingChannels);
+    if (in == nullptr) {
+      std::fill(maskRow, maskRow + job.width, 0.0f);
+      continue;
     }
+    job.rowKernel(in, job.width, job.qualifier, maskRow);
   }
 }
 
-// Two zero-filled planes of width × height floats; both null unless both could be had, or when
-// a row stride in bytes would not fit the filter's 32-bit stride.
+// Two planes of width × height floats; both null unless both could be had, or when a row stride
+// in bytes would not fit the filter's 32-bit stride. They are not cleared: the mask pass writes
+// every cell of the mask plane and the row filter every cell of the scratch plane, so the pages
+// are first touched by the writes that fill them.
 struct MaskPlanes {
   std::unique_ptr<float[]> mask;
   std::unique_ptr<float[]> scratch;
@@ -88,8 +90,8 @@ MaskPlanes ObtainMaskPlanes(int32_t width, int32_t height) {
   if (stride > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return planes;
   const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
   if (count > std::numeric_limits<size_t>::max() / sizeof(float)) return planes;
-  planes.mask.reset(new (std::nothrow) float[static_cast<size_t>(count)]());
-  planes.scratch.reset(new (std::nothrow) float[static_cast<size_t>(count)]());
+  planes.mask.reset(new (std::nothrow) float[static_cast<size_t>(count)]);
+  planes.scratch.reset(new (std::nothrow) float[static_cast<size_t>(count)]);
   if (!planes.mask || !planes.scratch) return MaskPlanes{};
   return planes;
 }
@@ -104,76 +106,30 @@ void SoftenMaskPlane(const FrameJob& job, MaskPlanes& planes) {
              static_cast<double>(qualifier.softenSigmaY), kSoftenColumns);
 }
 
-enum class WrittenMode { kComposite, kLuma, kMask };
-
-// One variant per output mode and mask source, chosen once per frame, so the pixel loop carries
-// no test of either.
-template <WrittenMode kMode, bool kMaskFromPlane>
+// Every row: read, masks (from the plane, or the row kernel a run at a time), curve and blend
+// in place into the output row, write.
 void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, float* rowBuffer,
                  const float* maskPlane) {
-  const RenderSettings& settings = *job.settings;
   const bool destinationIsWorking = job.destinationFormat == kWorkingPixelFormat;
+  alignas(64) float maskRun[kMaskRun];
   for (int32_t y = 0; y < job.height; ++y) {
     const unsigned char* sourceRow = RowAt(job.source, job.sourceRowBytes, y);
     unsigned char* destinationRow = RowAt(job.destination, job.destinationRowBytes, y);
-    const float* maskRow = nullptr;
-    if constexpr (kMaskFromPlane) maskRow = maskPlane + static_cast<ptrdiff_t>(y) * job.width;
     const float* in = ReadWorkingRow(sourceRow, job.sourceFormat, rowBuffer, job.width);
+    if (in == nullptr) continue;
     float* out = destinationIsWorking ? reinterpret_cast<float*>(destinationRow) : rowBuffer;
-    if (in != nullptr) {
-      for (int32_t x = 0; x < job.width; ++x) {
-        const ptrdiff_t offset = static_cast<ptrdiff_t>(x) * kWorkingChannels;
-        const float v = in[offset];
-        const float u = in[offset + 1];
-        const float luma = in[offset + 2];
-        const float alpha = in[offset + 3];
-        float mask;
-        if constexpr (kMaskFromPlane) {
-          mask = maskRow[x];
-        } else {
-          mask = KernelMask(job, in + offset);
-        }
-        float* pixel = out + offset;
-        if constexpr (kMode == WrittenMode::kMask) {
-          pixel[0] = 0.0f;
-          pixel[1] = 0.0f;
-          pixel[2] = mask;
-          pixel[3] = 1.0f;
-        } else {
-          float curved = luma;
-          if (!(mask < kMaskThreshold)) {
-            const float c =
-                renderer.EvaluateCurve(settings.curveX, settings.curveY, job.secondDerivatives,
-                                       job.usedPointCount, luma * 255.0f);
-            curved = ((c / 255.0f) - luma) * mask + luma;
-          }
-          if constexpr (kMode == WrittenMode::kLuma) {
-            pixel[0] = 0.0f;
-            pixel[1] = 0.0f;
-            pixel[2] = curved;
-            pixel[3] = 1.0f;
-          } else {
-            pixel[0] = v;
-            pixel[1] = u;
-            pixel[2] = curved;
-            pixel[3] = alpha;
-          }
-        }
-      }
-      if (!destinationIsWorking) {
-        ConvertRowFromWorkingFormat(rowBuffer, destinationRow, job.destinationFormat, job.width);
-      }
+    const float* maskRow =
+        maskPlane != nullptr ? maskPlane + static_cast<ptrdiff_t>(y) * job.width : nullptr;
+    for (int32_t x = 0; x < job.width; x += kMaskRun) {
+      const int32_t run = std::min(kMaskRun, job.width - x);
+      const ptrdiff_t offset = static_cast<ptrdiff_t>(x) * kWorkingChannels;
+      const float* masks = maskRow != nullptr ? maskRow + x : maskRun;
+      if (maskRow == nullptr) job.rowKernel(in + offset, run, job.qualifier, maskRun);
+      job.blend(renderer, *job.curve, in + offset, masks, run, out + offset);
     }
-  }
-}
-
-template <WrittenMode kMode>
-void RunMainPassFor(const LumaCurveFilterRenderer& renderer, const FrameJob& job, float* rowBuffer,
-                    const float* maskPlane) {
-  if (maskPlane != nullptr) {
-    RunMainPass<kMode, true>(renderer, job, rowBuffer, maskPlane);
-  } else {
-    RunMainPass<kMode, false>(renderer, job, rowBuffer, nullptr);
+    if (!destinationIsWorking) {
+      ConvertRowFromWorkingFormat(rowBuffer, destinationRow, job.destinationFormat, job.width);
+    }
   }
 }
 
@@ -186,17 +142,17 @@ void RunPasses(const LumaCurveFilterRenderer& renderer, const FrameJob& job, flo
       SoftenMaskPlane(job, planes);
     }
   }
-  const float* maskPlane = planes.mask.get();
-  switch (job.settings->outputMode) {
+  RunMainPass(renderer, job, rowBuffer, planes.mask.get());
+}
+
+BlendRowFunction BlendForOutputMode(const BlendRowFunctions& blends, int32_t outputMode) {
+  switch (outputMode) {
     case kOutputModeLuma:
-      RunMainPassFor<WrittenMode::kLuma>(renderer, job, rowBuffer, maskPlane);
-      break;
+      return blends.luma;
     case kOutputModeMask:
-      RunMainPassFor<WrittenMode::kMask>(renderer, job, rowBuffer, maskPlane);
-      break;
+      return blends.mask;
     default:
-      RunMainPassFor<WrittenMode::kComposite>(renderer, job, rowBuffer, maskPlane);
-      break;
+      return blends.composite;
   }
 }
 
@@ -221,13 +177,17 @@ void LumaCurveFilterRenderer::ProcessFrame(const void* sourcePixels, int32_t sou
   // Zero-filled, so that a spline that cannot be prepared leaves zeros rather than unset values.
   std::unique_ptr<float[]> secondDerivatives(
       new (std::nothrow) float[static_cast<size_t>(settings->pointCount)]());
-  const QualifierKernel kernel = SelectQualifierKernel(&settings->qualifier);
+  const QualifierRowKernel rowKernel = SelectQualifierRowKernel(&settings->qualifier);
   int32_t usedPointCount = 0;
   CountCurvePoints(settings, &usedPointCount);
   if (!secondDerivatives) return;
   const size_t usedPoints = static_cast<size_t>(usedPointCount < 0 ? 0 : usedPointCount);
   PrepareCurveSpline(settings->curveX, settings->curveY, usedPoints, secondDerivatives.get());
 
+  const PreparedQualifier qualifier = PrepareQualifier(settings->qualifier);
+  const CurveRowTable curve =
+      PrepareCurveRowTable(settings->curveX, settings->curveY, secondDerivatives.get(), usedPoints);
+  const BlendRowFunctions blends = BlendRowsFor(DetectSimdTarget());
   const FrameJob job{static_cast<const unsigned char*>(sourcePixels),
                      sourceRowBytes,
                      sourceFormat,
@@ -237,13 +197,16 @@ void LumaCurveFilterRenderer::ProcessFrame(const void* sourcePixels, int32_t sou
                      width,
                      height,
                      settings,
-                     kernel,
-                     secondDerivatives.get(),
-                     usedPoints};
+                     rowKernel,
+                     &qualifier,
+                     BlendForOutputMode(blends, settings->outputMode),
+                     &curve};
 
   const uint64_t rowBufferBytes = static_cast<uint64_t>(width) * kWorkingPixelBytes;
   if (rowBufferBytes <= kStackBufferLimit) {
-    alignas(16) float stackRow[kStackBufferLimit / sizeof(float)];
+    // Only the bytes this width needs, so that narrow frames leave the stack to the filters.
+    float* stackRow =
+        static_cast<float*>(__builtin_alloca_with_align(static_cast<size_t>(rowBufferBytes), 128));
     RunPasses(*this, job, stackRow);
     return;
   }

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
-inline float FastPow(float x, float p) {
+#include "qualifier/lane_inline.h"
+#include "qualifier/scalar_lanes.h"
+
+template <typename L>
+LANE_INLINE typename L::V FastPowLanes(typename L::V x, typename L::V p) {
+  using V = typename L::V;
   constexpr float kNearOne = std::bit_cast<float>(uint32_t{0x37000000});  // 2^-17
   constexpr float kLogCorrection = std::bit_cast<float>(uint32_t{0x3EB17679});
   constexpr float kExpCorrection = std::bit_cast<float>(uint32_t{0x3EADEE78});
@@ -15,17 +19,23 @@ inline float FastPow(float x, float p) {
   // The pattern of +infinity; anything at or above it has overflowed.
   constexpr float kInfinityPattern = 2139095040.0f;
 
-  if (std::fabs(p - 1.0f) < kNearOne) return x;
-  if (x == 0.0f) return x;
-  const float l = static_cast<float>(std::bit_cast<int32_t>(x)) * (1.0f / kMantissaScale) - 127.0f;
-  const float f = l - std::floor(l);
-  const float lg = (f - f * f) * kLogCorrection + l;
-  const float y = lg * p;
-  const float g = y - std::floor(y);
-  const float z = ((y + 127.0f) - (g - g * g) * kExpCorrection) * kMantissaScale;
+  const V l = L::Sub(L::Mul(L::BitsToValue(x), L::Set(1.0f / kMantissaScale)), L::Set(127.0f));
+  const V f = L::Sub(l, L::Floor(l));
+  const V lg = L::Add(L::Mul(L::Sub(f, L::Mul(f, f)), L::Set(kLogCorrection)), l);
+  const V y = L::Mul(lg, p);
+  const V g = L::Sub(y, L::Floor(y));
+  const V z = L::Mul(
+      L::Sub(L::Add(y, L::Set(127.0f)), L::Mul(L::Sub(g, L::Mul(g, g)), L::Set(kExpCorrection))),
+      L::Set(kMantissaScale));
   // Below 2^-127 or so the exponent field would go negative and the bits mean nothing; such
   // powers are 0 for every use here. A NaN takes the same way out.
-  if (!(z >= 0.0f)) return 0.0f;
-  if (z >= kInfinityPattern) return std::numeric_limits<float>::infinity();
-  return std::bit_cast<float>(static_cast<int32_t>(z));
+  const V power =
+      L::Select(L::Not(L::Ge(z, L::Set(0.0f))), L::Set(0.0f),
+                L::Select(L::Ge(z, L::Set(kInfinityPattern)),
+                          L::Set(std::numeric_limits<float>::infinity()), L::ValueToBits(z)));
+  const auto unchanged =
+      L::Or(L::Lt(L::Abs(L::Sub(p, L::Set(1.0f))), L::Set(kNearOne)), L::Eq(x, L::Set(0.0f)));
+  return L::Select(unchanged, x, power);
 }
+
+inline float FastPow(float x, float p) { return FastPowLanes<ScalarLanes<float>>(x, p); }

@@ -1,0 +1,127 @@
+// The SIMD lane type of the qualifier's and the curve's arithmetic, for one Highway target: the
+// same operations as ScalarLanes, each one instruction per vector. Included once per target
+// (Highway's foreach_target re-inclusion); no fused multiply-add, so every lane rounds as the
+// scalar code does. Functions that run lane templates on these vectors are LANE_KERNEL: the
+// templates are compiled without the target's options, so the whole call tree must be inlined
+// into the target's function.
+#if defined(QUALIFIER_HWY_LANES_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef QUALIFIER_HWY_LANES_INL_H_
+#undef QUALIFIER_HWY_LANES_INL_H_
+#else
+#define QUALIFIER_HWY_LANES_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#undef QUALIFIER_HWY_LANES
+
+#include "qualifier/atan2_lanes.h"
+#include "qualifier/lane_inline.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Only the targets whose reciprocal estimate and rounding match the scalar path have lanes here;
+// the baseline works with ScalarLanes.
+#if HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2
+#define QUALIFIER_HWY_LANES 1
+#undef LANE_KERNEL
+#define LANE_KERNEL __attribute__((flatten))
+
+template <class D>
+LANE_INLINE hn::VFromD<D> Atan2FloatLanes(D d, hn::VFromD<D> y, hn::VFromD<D> x);
+
+template <class D>
+hn::VFromD<D> AddSixthInDoubleLanes(D d, hn::VFromD<D> linear, hn::VFromD<D> cubic);
+
+template <class D>
+struct HwyLanes {
+  using T = hn::TFromD<D>;
+  using V = hn::VFromD<D>;
+  using M = decltype(hn::Eq(hn::Zero(D()), hn::Zero(D())));
+  using DI = hn::RebindToSigned<D>;
+
+  static V Set(T value) { return hn::Set(D(), value); }
+  static V Add(V a, V b) { return hn::Add(a, b); }
+  static V Sub(V a, V b) { return hn::Sub(a, b); }
+  static V Mul(V a, V b) { return hn::Mul(a, b); }
+  static V Div(V a, V b) { return hn::Div(a, b); }
+  static V Neg(V a) { return hn::Neg(a); }
+  static V Abs(V a) { return hn::Abs(a); }
+  static V Sqrt(V a) { return hn::Sqrt(a); }
+  static V Floor(V a) { return hn::Floor(a); }
+  static V CopySign(V magnitude, V sign) { return hn::CopySign(magnitude, sign); }
+
+  static M Lt(V a, V b) { return hn::Lt(a, b); }
+  static M Le(V a, V b) { return hn::Le(a, b); }
+  static M Gt(V a, V b) { return hn::Gt(a, b); }
+  static M Ge(V a, V b) { return hn::Ge(a, b); }
+  static M Eq(V a, V b) { return hn::Eq(a, b); }
+  static M SignBitSet(V a) { return hn::Lt(hn::CopySign(Set(T{1}), a), Set(T{0})); }
+  static M MaskOf(bool b) { return hn::MaskFromVec(hn::BitCast(D(), hn::Set(DI(), b ? -1 : 0))); }
+  static M And(M a, M b) { return hn::And(a, b); }
+  static M Or(M a, M b) { return hn::Or(a, b); }
+  static M Not(M a) { return hn::Not(a); }
+  static V Select(M m, V yes, V no) { return hn::IfThenElse(m, yes, no); }
+  static bool AllTrue(M m) { return hn::AllTrue(D(), m); }
+  static bool AllFalse(M m) { return hn::AllFalse(D(), m); }
+  static M IsPositiveZero(V a) {
+    return hn::RebindMask(D(), hn::Eq(hn::BitCast(DI(), a), hn::Zero(DI())));
+  }
+
+  static V Atan2(V y, V x) { return Atan2FloatLanes(D(), y, x); }
+  static V AddSixthInDouble(V linear, V cubic) { return AddSixthInDoubleLanes(D(), linear, cubic); }
+  // A table of at most 16 entries: on AVX2 two in-register permutes, elsewhere a gather.
+  static V Gather(const T* table, V index) {
+    const auto i = hn::ConvertTo(DI(), index);
+    if constexpr (HWY_TARGET == HWY_AVX2 && sizeof(T) == 4) {
+      const D d;
+      const auto low = hn::TableLookupLanes(hn::LoadU(d, table),
+                                            hn::IndicesFromVec(d, hn::And(i, hn::Set(DI(), 7))));
+      const auto high = hn::TableLookupLanes(hn::LoadU(d, table + 8),
+                                             hn::IndicesFromVec(d, hn::And(i, hn::Set(DI(), 7))));
+      return hn::IfThenElse(hn::RebindMask(d, hn::Lt(i, hn::Set(DI(), 8))), low, high);
+    } else {
+      return hn::GatherIndex(D(), table, i);
+    }
+  }
+  static V BitsToValue(V a) { return hn::ConvertTo(D(), hn::BitCast(DI(), a)); }
+  static V ValueToBits(V a) { return hn::BitCast(D(), hn::ConvertTo(DI(), a)); }
+};
+
+// atan2 of float lanes: each half widened to double lanes, the lane routine, rounded back.
+template <class D>
+LANE_INLINE hn::VFromD<D> Atan2FloatLanes(D d, hn::VFromD<D> y, hn::VFromD<D> x) {
+  const hn::Half<D> dh;
+  const hn::Repartition<double, D> dd;
+  using DL = HwyLanes<hn::Repartition<double, D>>;
+  const auto lower = Atan2Lanes<DL>(hn::PromoteTo(dd, hn::LowerHalf(dh, y)),
+                                    hn::PromoteTo(dd, hn::LowerHalf(dh, x)));
+  const auto upper = Atan2Lanes<DL>(hn::PromoteTo(dd, hn::UpperHalf(dh, y)),
+                                    hn::PromoteTo(dd, hn::UpperHalf(dh, x)));
+  return hn::Combine(d, hn::DemoteTo(dh, upper), hn::DemoteTo(dh, lower));
+}
+
+// linear + cubic / 6 of float lanes, each half widened to double lanes and rounded back.
+template <class D>
+hn::VFromD<D> AddSixthInDoubleLanes(D d, hn::VFromD<D> linear, hn::VFromD<D> cubic) {
+  const hn::Half<D> dh;
+  const hn::Repartition<double, D> dd;
+  const auto six = hn::Set(dd, 6.0);
+  const auto lower = hn::Add(hn::PromoteTo(dd, hn::LowerHalf(dh, linear)),
+                             hn::Div(hn::PromoteTo(dd, hn::LowerHalf(dh, cubic)), six));
+  const auto upper = hn::Add(hn::PromoteTo(dd, hn::UpperHalf(dh, linear)),
+                             hn::Div(hn::PromoteTo(dd, hn::UpperHalf(dh, cubic)), six));
+  return hn::Combine(d, hn::DemoteTo(dh, upper), hn::DemoteTo(dh, lower));
+}
+
+#else
+#define QUALIFIER_HWY_LANES 0
+#endif
+
+}  // namespace HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#endif

@@ -1,0 +1,76 @@
+// The one mask procedure behind all 64 variants, over the lane type: a single float for the
+// per-pixel kernels, a SIMD vector for the row kernels. Six compile-time switches drop the modes
+// that are off and the channels whose range is full, so the lanes test no option at all.
+#pragma once
+
+#include "qualifier/channel_values.h"
+#include "qualifier/clamp_unit.h"
+#include "qualifier/fast_pow.h"
+#include "qualifier/lane_inline.h"
+#include "qualifier/prepared_qualifier.h"
+#include "qualifier/range_membership.h"
+
+// The switches, named by the variant bit each one stands for.
+struct QualifierVariant {
+  bool invertMask;         // bit 0: 1 - mask at the end
+  bool edgeThinning;       // bit 1: mask raised to about 10^(-edgeThinning / 100)
+  bool invertChannels;     // bit 2: each taking part channel's membership inverted
+  bool withoutHue;         // bit 3
+  bool withoutSaturation;  // bit 4
+  bool withoutLuma;        // bit 5
+};
+
+constexpr QualifierVariant DecodeQualifierVariant(int index) {
+  return {(index & 1) != 0, (index & 2) != 0,  (index & 4) != 0,
+          (index & 8) != 0, (index & 16) != 0, (index & 32) != 0};
+}
+
+// True when the variant reads anything from the settings.
+constexpr bool QualifierVariantReadsSettings(QualifierVariant variant) {
+  return variant.edgeThinning || !variant.withoutHue || !variant.withoutSaturation ||
+         !variant.withoutLuma;
+}
+
+template <typename L, int kIndex>
+LANE_INLINE typename L::V QualifierMaskLanes(const PreparedQualifier& p, typename L::V y,
+                                             typename L::V u, typename L::V v) {
+  using V = typename L::V;
+  constexpr QualifierVariant kVariant = DecodeQualifierVariant(kIndex);
+  const V one = L::Set(1.0f);
+  // A channel left out counts as 1, with or without inversion.
+  V luma = one;
+  V saturation = one;
+  if constexpr (!kVariant.withoutLuma) {
+    luma = ClampUnitLanes<L>(RangeMembershipLanes<L, false>(p.luma, LumaValueLanes<L>(y)));
+    if constexpr (kVariant.invertChannels) luma = ClampUnitLanes<L>(L::Sub(one, luma));
+  }
+  if constexpr (!kVariant.withoutSaturation) {
+    saturation = ClampUnitLanes<L>(
+        RangeMembershipLanes<L, false>(p.saturation, SaturationValueLanes<L>(u, v)));
+    if constexpr (kVariant.invertChannels) saturation = ClampUnitLanes<L>(L::Sub(one, saturation));
+  }
+  V mask;
+  if constexpr (kVariant.withoutHue && kVariant.withoutSaturation && kVariant.withoutLuma) {
+    mask = one;
+  } else if constexpr (kVariant.withoutHue) {
+    mask = L::Mul(saturation, luma);
+  } else {
+    const V limits = L::Mul(saturation, luma);
+    // Hue memberships are never NaN and lie in 0..1, so a product of +0 stays +0 unless the
+    // membership is -0, which needs a hue of -0. Where every lane's other channels give +0 and
+    // no lane's hue can be -0, the vector needs no arc tangent.
+    if (L::AllTrue(L::IsPositiveZero(limits)) && L::AllFalse(HueMayBeNegativeZeroLanes<L>(u, v))) {
+      mask = limits;
+    } else {
+      V hue = ClampUnitLanes<L>(RangeMembershipLanes<L, true>(p.hue, HueValueLanes<L>(u, v)));
+      if constexpr (kVariant.invertChannels) hue = ClampUnitLanes<L>(L::Sub(one, hue));
+      mask = L::Mul(hue, limits);
+    }
+  }
+
+  if constexpr (kVariant.edgeThinning) {
+    mask = FastPowLanes<L>(mask, L::Set(p.thinningExponent));
+  }
+  if constexpr (kVariant.invertMask) mask = L::Sub(one, mask);
+  return mask;
+}

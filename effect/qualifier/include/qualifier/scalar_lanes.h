@@ -1,0 +1,62 @@
+// One lane of the qualifier's and the curve's arithmetic: the scalar stand-in for a SIMD vector,
+// so that the per-pixel kernels and the row kernels are the same templates over the lane type.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "qualifier/atan2_lanes.h"
+
+template <typename T>
+struct ScalarLanes {
+  using V = T;
+  using M = bool;
+
+  static V Set(T value) { return value; }
+  static V Add(V a, V b) { return a + b; }
+  static V Sub(V a, V b) { return a - b; }
+  static V Mul(V a, V b) { return a * b; }
+  static V Div(V a, V b) { return a / b; }
+  static V Neg(V a) { return -a; }
+  static V Abs(V a) { return std::fabs(a); }
+  static V Sqrt(V a) { return std::sqrt(a); }
+  static V Floor(V a) { return std::floor(a); }
+  static V CopySign(V magnitude, V sign) { return std::copysign(magnitude, sign); }
+
+  static M Lt(V a, V b) { return a < b; }
+  static M Le(V a, V b) { return a <= b; }
+  static M Gt(V a, V b) { return a > b; }
+  static M Ge(V a, V b) { return a >= b; }
+  static M Eq(V a, V b) { return a == b; }
+  static M SignBitSet(V a) { return std::signbit(a); }
+  static M MaskOf(bool b) { return b; }
+  static M And(M a, M b) { return a && b; }
+  static M Or(M a, M b) { return a || b; }
+  static M Not(M a) { return !a; }
+  static V Select(M m, V yes, V no) { return m ? yes : no; }
+  static bool AllTrue(M m) { return m; }
+  static bool AllFalse(M m) { return !m; }
+  // Single lanes only: +0 told apart from -0 by its bits.
+  static M IsPositiveZero(V a) { return std::bit_cast<uint32_t>(a) == 0u; }
+
+  // Single lanes only: the arc tangent worked in one double lane.
+  static V Atan2(V y, V x) {
+    return static_cast<V>(
+        Atan2Lanes<ScalarLanes<double>>(static_cast<double>(y), static_cast<double>(x)));
+  }
+  // Single lanes only: linear + cubic / 6 worked in double and rounded once.
+  static V AddSixthInDouble(V linear, V cubic) {
+    return static_cast<V>(static_cast<double>(linear) + static_cast<double>(cubic) / 6.0);
+  }
+  // table[index], the index a whole number held as a value; tables hold at most 16 entries.
+  static V Gather(const T* table, V index) { return table[static_cast<int32_t>(index)]; }
+  // The float's bit pattern read as a signed integer, converted to float (single lanes only).
+  static V BitsToValue(V a) { return static_cast<V>(std::bit_cast<int32_t>(a)); }
+  // The float whose pattern is a truncated to an integer. Callers select the result only for a
+  // in 0 .. 2^31; other values, whose conversion would be undefined, give 0.
+  static V ValueToBits(V a) {
+    if (!(a >= V{0} && a < V{2147483648.0f})) return V{0};
+    return std::bit_cast<V>(static_cast<int32_t>(a));
+  }
+};

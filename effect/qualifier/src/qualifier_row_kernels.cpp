@@ -1,0 +1,104 @@
+// The 64 row kernels for the baseline and for each SIMD target, generated from the same mask
+// template as the per-pixel kernels. A row's tail is worked as one padded vector, so the last
+// pixels of a row pass through the very same instructions as the others.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "src/qualifier_row_kernels.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "qualifier/hwy_lanes-inl.h"
+#include "qualifier/prepared_qualifier.h"
+#include "qualifier/qualifier_kernel.h"
+#include "qualifier/qualifier_mask_lanes.h"
+#include "qualifier/qualifier_row_kernel.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace HWY_NAMESPACE {
+
+#if QUALIFIER_HWY_LANES
+
+template <int kIndex>
+LANE_KERNEL void QualifierRowVariant(const float* pixels, int32_t count,
+                                     const PreparedQualifier* prepared, float* mask) {
+  const hn::ScalableTag<float> d;
+  using L = HwyLanes<hn::ScalableTag<float>>;
+  const size_t lanes = hn::Lanes(d);
+  const size_t total = static_cast<size_t>(count);
+  // A local copy, which the stores to mask cannot alias, so its broadcasts stay out of the loop.
+  const PreparedQualifier settings = *prepared;
+  size_t x = 0;
+  for (; x + lanes <= total; x += lanes) {
+    hn::Vec<decltype(d)> v, u, y, a;
+    hn::LoadInterleaved4(d, pixels + 4 * x, v, u, y, a);
+    hn::StoreU(QualifierMaskLanes<L, kIndex>(settings, y, u, v), d, mask + x);
+  }
+  if (x == total) return;
+  constexpr size_t kMaxLanes = HWY_MAX_BYTES / sizeof(float);
+  alignas(HWY_MAX_BYTES) float padded[4 * kMaxLanes] = {};
+  alignas(HWY_MAX_BYTES) float tail[kMaxLanes];
+  const size_t left = total - x;
+  for (size_t i = 0; i < 4 * left; ++i) padded[i] = pixels[4 * x + i];
+  hn::Vec<decltype(d)> v, u, y, a;
+  hn::LoadInterleaved4(d, padded, v, u, y, a);
+  hn::Store(QualifierMaskLanes<L, kIndex>(settings, y, u, v), d, tail);
+  for (size_t i = 0; i < left; ++i) mask[x + i] = tail[i];
+}
+
+template <size_t... kIndices>
+constexpr QualifierRowKernelArray MakeRowTable(std::index_sequence<kIndices...>) {
+  return {&QualifierRowVariant<static_cast<int>(kIndices)>...};
+}
+
+extern const QualifierRowKernelArray QualifierRowKernelTable =
+    MakeRowTable(std::make_index_sequence<64>{});
+
+#endif
+
+}  // namespace HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+namespace {
+
+// The baseline keeps the scalar reciprocal estimate and works one lane at a time.
+template <int kIndex>
+void QualifierRowVariantBaseline(const float* pixels, int32_t count,
+                                 const PreparedQualifier* prepared, float* mask) {
+  for (int32_t x = 0; x < count; ++x) {
+    const float* pixel = pixels + 4 * static_cast<ptrdiff_t>(x);
+    mask[x] =
+        QualifierMaskLanes<ScalarLanes<float>, kIndex>(*prepared, pixel[2], pixel[1], pixel[0]);
+  }
+}
+
+template <size_t... kIndices>
+constexpr QualifierRowKernelArray MakeBaselineTable(std::index_sequence<kIndices...>) {
+  return {&QualifierRowVariantBaseline<static_cast<int>(kIndices)>...};
+}
+
+}  // namespace
+
+constinit const QualifierRowKernelArray QualifierRowKernelTableBaseline =
+    MakeBaselineTable(std::make_index_sequence<64>{});
+
+const QualifierRowKernelArray& QualifierRowKernelsFor(SimdTarget target) {
+#if defined(__x86_64__)
+  if (target == SimdTarget::kAvx2) return N_AVX2::QualifierRowKernelTable;
+  if (target == SimdTarget::kSse4) return N_SSE4::QualifierRowKernelTable;
+#endif
+  static_cast<void>(target);
+  return QualifierRowKernelTableBaseline;
+}
+
+QualifierRowKernel SelectQualifierRowKernel(const QualifierSettings* settings) {
+  const int index = SelectQualifierKernelIndex(settings);
+  return QualifierRowKernelsFor(DetectSimdTarget())[static_cast<size_t>(index)];
+}
+
+#endif

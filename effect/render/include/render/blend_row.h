@@ -1,0 +1,34 @@
+// The frame pipeline's per-pixel step over a run of working-format pixels: the curve blended by
+// the mask and the output mode written, for the baseline and each SIMD target. Every target
+// writes the bits the scalar step gives for every pixel.
+#pragma once
+
+#include <cstdint>
+
+#include "curve/curve_row_table.h"
+#include "renderer/luma_curve_filter_renderer.h"
+#include "simd/simd_target.h"
+
+// in and out hold count pixels (V, U, Y, A) and may be the same memory; mask holds count values.
+using BlendRowFunction = void (*)(const LumaCurveFilterRenderer& renderer,
+                                  const CurveRowTable& curve, const float* in, const float* mask,
+                                  int32_t count, float* out);
+
+struct BlendRowFunctions {
+  BlendRowFunction composite;  // V, U, Y', A
+  BlendRowFunction luma;       // 0, 0, Y', 1
+  BlendRowFunction mask;       // 0, 0, mask, 1
+};
+
+BlendRowFunctions BlendRowsBaseline();
+#if defined(__x86_64__)
+namespace N_SSE4 {
+BlendRowFunctions BlendRows();
+}
+namespace N_AVX2 {
+BlendRowFunctions BlendRows();
+}
+#endif
+
+// The functions of the given target; a target this build does not carry gives the baseline's.
+BlendRowFunctions BlendRowsFor(SimdTarget target);

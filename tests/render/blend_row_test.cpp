@@ -1,0 +1,156 @@
+// The curve-and-blend step on every SIMD target against the scalar rule, bit for bit, and the
+// whole pipeline against the per-pixel kernel and EvaluateCurve: masks on and just below the
+// threshold, NaN masks and samples, countable and unordered curves, runs with tails, in place.
+#include "render/blend_row.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "curve/curve_row_table.h"
+#include "qualifier/qualifier_kernel.h"
+#include "renderer/luma_curve_filter_renderer.h"
+#include "settings_builder.h"
+#include "simd/simd_target.h"
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kThreshold = 0.001f;
+
+struct PreparedCurve {
+  CurvePoints points;
+  float y2[16] = {};
+  size_t used = 0;
+};
+
+PreparedCurve Prepare(const CurvePoints& points) {
+  const LumaCurveFilterRenderer renderer;
+  PreparedCurve c{points};
+  RenderSettings settings = MakeRenderSettings(c.points, kOutputModeComposite, QualifierBuilder());
+  int32_t used = 0;
+  renderer.CountCurvePoints(&settings, &used);
+  c.used = static_cast<size_t>(used);
+  renderer.PrepareCurveSpline(c.points.x, c.points.y, c.used, c.y2);
+  return c;
+}
+
+// The per-pixel rule of the pipeline, written out.
+void ReferencePixel(const PreparedCurve& c, int32_t mode, const float* in, float m, float* out) {
+  const LumaCurveFilterRenderer renderer;
+  float curved = in[2];
+  if (!(m < kThreshold)) {
+    const float value =
+        renderer.EvaluateCurve(c.points.x, c.points.y, c.y2, c.used, in[2] * 255.0f);
+    curved = ((value / 255.0f) - in[2]) * m + in[2];
+  }
+  if (mode == kOutputModeMask) {
+    out[0] = 0.0f, out[1] = 0.0f, out[2] = m, out[3] = 1.0f;
+  } else if (mode == kOutputModeLuma) {
+    out[0] = 0.0f, out[1] = 0.0f, out[2] = curved, out[3] = 1.0f;
+  } else {
+    out[0] = in[0], out[1] = in[1], out[2] = curved, out[3] = in[3];
+  }
+}
+
+std::vector<SimdTarget> TargetsUnderTest() {
+  std::vector<SimdTarget> targets{SimdTarget::kBaseline};
+  const SimdTarget best = DetectSimdTarget();
+  if (best != SimdTarget::kBaseline) targets.push_back(SimdTarget::kSse4);
+  if (best == SimdTarget::kAvx2) targets.push_back(SimdTarget::kAvx2);
+  return targets;
+}
+
+TEST(BlendRow, EveryTargetWritesTheScalarRuleBits) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> sample(-0.3f, 1.3f);
+  const float masks[] = {
+      kThreshold, std::nextafter(kThreshold, 0.0f), kNaN, 0.0f, 1.0f, 0.5f, -0.5f, 2.0f, kInf};
+  const float lumas[] = {kNaN, kInf, -kInf, 0.0f, 1.0f, 1e-40f};
+  std::vector<float> pixels, maskRow;
+  for (int i = 0; i < 333; ++i) {
+    pixels.insert(pixels.end(), {sample(rng), sample(rng),
+                                 i % 5 == 0 ? lumas[i / 5 % 6] : sample(rng), sample(rng)});
+    maskRow.push_back(i % 3 == 0 ? masks[i / 3 % 9] : sample(rng));
+  }
+  // An S-curve, a curve with equal X values, and an unordered one that the lanes cannot count.
+  const CurvePoints curves[] = {
+      SCurve(), CurveThrough({{0.0f, 255.0f}, {100.0f, 20.0f}, {100.0f, 90.0f}, {255.0f, 0.0f}}),
+      CurveThrough({{30.0f, 10.0f}, {200.0f, 100.0f}, {120.0f, 250.0f}, {255.0f, 128.0f}})};
+  const LumaCurveFilterRenderer renderer;
+  for (const CurvePoints& points : curves) {
+    const PreparedCurve c = Prepare(points);
+    const CurveRowTable table = PrepareCurveRowTable(c.points.x, c.points.y, c.y2, c.used);
+    for (SimdTarget target : TargetsUnderTest()) {
+      const BlendRowFunctions blends = BlendRowsFor(target);
+      for (int32_t mode : {kOutputModeComposite, kOutputModeLuma, kOutputModeMask}) {
+        const BlendRowFunction blend = mode == kOutputModeLuma   ? blends.luma
+                                       : mode == kOutputModeMask ? blends.mask
+                                                                 : blends.composite;
+        for (int32_t count : {333, 1, 3, 7, 9, 15}) {
+          // In place, as the pipeline works on its row buffer.
+          std::vector<float> got(pixels.begin(), pixels.begin() + 4 * count);
+          blend(renderer, table, got.data(), maskRow.data(), count, got.data());
+          for (int32_t x = 0; x < count; ++x) {
+            float want[4];
+            ReferencePixel(c, mode, &pixels[4 * static_cast<size_t>(x)], maskRow[x], want);
+            for (int ch = 0; ch < 4; ++ch) {
+              ASSERT_EQ(std::bit_cast<uint32_t>(got[4 * static_cast<size_t>(x) + ch]),
+                        std::bit_cast<uint32_t>(want[ch]))
+                  << "target " << static_cast<int>(target) << ", mode " << mode << ", pixel " << x
+                  << " of " << count << ", channel " << ch << ", mask " << maskRow[x];
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ProcessFrameRows, MatchThePerPixelKernelAndCurve) {
+  // A width that leaves tails in the mask runs and in every vector width.
+  constexpr int32_t kWidth = 301;
+  constexpr int32_t kHeight = 5;
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> luma(-0.1f, 1.1f);
+  std::uniform_real_distribution<float> chroma(-0.6f, 0.6f);
+  std::vector<float> source(static_cast<size_t>(kWidth) * kHeight * 4);
+  for (size_t i = 0; i < source.size(); i += 4) {
+    source[i] = chroma(rng), source[i + 1] = chroma(rng), source[i + 2] = luma(rng);
+    source[i + 3] = 0.75f;
+  }
+  source[8] = kNaN;
+  source[14] = kInf;
+  const QualifierSettings qualifiers[] = {LimitingQualifier(),
+                                          LimitingQualifier().EdgeThinning(40.0f).Invert(3),
+                                          LimitingQualifier().Invert(2)};
+  const LumaCurveFilterRenderer renderer;
+  for (const QualifierSettings& q : qualifiers) {
+    const PreparedCurve c = Prepare(SCurve());
+    const QualifierKernel kernel = SelectQualifierKernel(&q);
+    for (int32_t mode : {kOutputModeComposite, kOutputModeLuma, kOutputModeMask}) {
+      RenderSettings settings = MakeRenderSettings(c.points, mode, q);
+      std::vector<float> out(source.size());
+      LumaCurveFilterRenderer().ProcessFrame(source.data(), kWidth * 16, kWorkingPixelFormat,
+                                             out.data(), kWidth * 16, kWorkingPixelFormat, kWidth,
+                                             kHeight, &settings);
+      for (size_t p = 0; p < source.size(); p += 4) {
+        const float m = kernel(&source[p + 2], &source[p + 1], &source[p], &q);
+        float want[4];
+        ReferencePixel(c, mode, &source[p], m, want);
+        for (size_t ch = 0; ch < 4; ++ch) {
+          ASSERT_EQ(std::bit_cast<uint32_t>(out[p + ch]), std::bit_cast<uint32_t>(want[ch]))
+              << "mode " << mode << ", pixel " << p / 4 << ", channel " << ch;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
