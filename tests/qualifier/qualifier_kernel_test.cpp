@@ -301,8 +301,10 @@ TEST(QualifierKernel, MembershipsMultiplyAsHueTimesSaturationTimesLuma) {
         const uint32_t expected = finish(mh * (ms * ml));
         EXPECT_EQ(std::bit_cast<uint32_t>(Kernel(index, p.y, p.u, p.v, s)), expected)
             << "Y " << p.y << " U " << p.u << " V " << p.v;
-        hueAndSaturationFirstShows |= finish((mh * ms) * ml) != expected;
-        hueAndLumaFirstShows |= finish((mh * ml) * ms) != expected;
+        // The products themselves, before the power can round neighbouring values together.
+        const uint32_t product = std::bit_cast<uint32_t>(mh * (ms * ml));
+        hueAndSaturationFirstShows |= std::bit_cast<uint32_t>((mh * ms) * ml) != product;
+        hueAndLumaFirstShows |= std::bit_cast<uint32_t>((mh * ml) * ms) != product;
       }
       // With all three channels the pixels tell the right order from both others.
       if (channels == 0) {

@@ -174,7 +174,10 @@ struct FakeHostCallbacks {
 
   static VXErr ClearSupportedPixelFormats(void*) {
     FakeHost& host = Host();
-    host.calls.push_back("clearSupportedPixelFormats");
+    // Copied from a named string: GCC 12's link-time optimiser misreads a string built from
+    // this literal inside push_back as an overread.
+    static const std::string kCall = "clearSupportedPixelFormats";
+    host.calls.push_back(kCall);
     ++host.clearFormatCalls;
     host.declaredFormats.clear();
     return VX_ERR_NONE;
