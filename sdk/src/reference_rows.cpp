@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "colour_matrix.h"
+#include "colour_overflow.h"
 #include "pixel_lanes.h"
 #include "sample_codec.h"
 #include "service_format.h"
@@ -20,6 +21,20 @@ namespace {
 template <size_t Index>
 using CodecOf = SampleCodec<kServiceFormats[Index].sampleType,
                             kServiceFormats[Index].model != ColourModel::kRgb>;
+
+// The rare quad whose change of model gave an infinite or NaN sample, pixel by pixel; kept out of
+// line so that the common path stays small.
+template <ColourModel From, ColourModel To>
+[[gnu::noinline, gnu::cold]] void RepairOverflowedQuad(const PixelQuad& before, PixelQuad& after) {
+  for (int lane = 0; lane < 4; ++lane) {
+    const float in[3] = {before.pixel[0][lane], before.pixel[1][lane], before.pixel[2][lane]};
+    float out[3] = {after.pixel[0][lane], after.pixel[1][lane], after.pixel[2][lane]};
+    RepairOverflowedPixel<From, To>(in, out);
+    after.pixel[0][lane] = out[0];
+    after.pixel[1][lane] = out[1];
+    after.pixel[2][lane] = out[2];
+  }
+}
 
 // Four pixels: all four are read before any is written, so a run converted onto itself between
 // formats of one pixel size stays intact. Within one colour model the samples are only rescaled;
@@ -33,7 +48,13 @@ template <size_t From, size_t To>
   CodecOf<From>::LoadQuad(source, quad);
   if constexpr (kFromModel != kToModel) {
     Transpose(quad);
+    const PixelQuad before = quad;
     ChangeColourModel<kFromModel, kToModel>(quad.pixel[0], quad.pixel[1], quad.pixel[2]);
+    if constexpr (kServiceFormats[From].sampleType == SampleType::kFloat32) {
+      if (MayHoldNonFinite(quad.pixel[0], quad.pixel[1], quad.pixel[2])) [[unlikely]] {
+        RepairOverflowedQuad<kFromModel, kToModel>(before, quad);
+      }
+    }
     Transpose(quad);
   }
   CodecOf<To>::StoreQuad(destination, quad);
