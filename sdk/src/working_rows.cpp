@@ -225,33 +225,39 @@ using CodecAt = GroupCodec<kServiceFormats[Place].sampleType,
 
 constexpr size_t kMostLanes = HWY_MAX_BYTES / sizeof(float);
 
-// The rare group whose change of model gave an infinite or NaN sample: each lane, one pixel, goes
-// through the reference rows' own repair, and the lanes it leaves alone keep their bits.
-template <ColourModel From, ColourModel To>
-[[gnu::cold]] HWY_NOINLINE void RepairOverflowedGroup(const SamplePlanes& before,
-                                                      SamplePlanes& after) {
-  const DF df;
-  HWY_ALIGN float in[3][kMostLanes];
-  HWY_ALIGN float out[3][kMostLanes];
-  for (size_t s = 0; s < 3; ++s) {
-    hn::Store(before.sample[s], df, in[s]);
-    hn::Store(after.sample[s], df, out[s]);
-  }
-  for (size_t lane = 0; lane < hn::Lanes(df); ++lane) {
-    const float pixelIn[3] = {in[0][lane], in[1][lane], in[2][lane]};
-    float pixelOut[3] = {out[0][lane], out[1][lane], out[2][lane]};
-    RepairOverflowedPixel<From, To>(pixelIn, pixelOut);
-    for (size_t s = 0; s < 3; ++s) out[s][lane] = pixelOut[s];
-  }
-  for (size_t s = 0; s < 3; ++s) after.sample[s] = hn::Load(df, out[s]);
-}
-
 // MayHoldNonFinite of pixel_lanes.h: sum - sum is NaN wherever a sample is not finite (or the
 // finite sum overflows, which only sends the group to the closer look for nothing).
 HWY_INLINE bool MayHoldNonFinite(const SamplePlanes& p) {
   const DF df;
   const VF sum = p.sample[0] + p.sample[1] + p.sample[2];
   return !hn::AllFalse(df, hn::IsNaN(sum - sum));
+}
+
+// The rare group whose change of model gave an infinite or NaN sample, converted again from its
+// source: each lane, one pixel, goes through the reference rows' own repair, and the lanes it
+// leaves alone keep their bits. Out of line, and reading the source anew, so that the common path
+// keeps its planes in registers.
+template <size_t From, size_t To>
+[[gnu::cold]] HWY_NOINLINE void ConvertGroupRepairing(const unsigned char* source,
+                                                      unsigned char* destination) {
+  constexpr ColourModel kFromModel = kServiceFormats[From].model;
+  constexpr ColourModel kToModel = kServiceFormats[To].model;
+  const DF df;
+  SamplePlanes planes;
+  CodecAt<From>::Load(source, planes);
+  HWY_ALIGN float in[3][kMostLanes];
+  HWY_ALIGN float out[3][kMostLanes];
+  for (size_t s = 0; s < 3; ++s) hn::Store(planes.sample[s], df, in[s]);
+  ChangeColourModel<kFromModel, kToModel>(planes);
+  for (size_t s = 0; s < 3; ++s) hn::Store(planes.sample[s], df, out[s]);
+  for (size_t lane = 0; lane < hn::Lanes(df); ++lane) {
+    const float pixelIn[3] = {in[0][lane], in[1][lane], in[2][lane]};
+    float pixelOut[3] = {out[0][lane], out[1][lane], out[2][lane]};
+    RepairOverflowedPixel<kFromModel, kToModel>(pixelIn, pixelOut);
+    for (size_t s = 0; s < 3; ++s) out[s][lane] = pixelOut[s];
+  }
+  for (size_t s = 0; s < 3; ++s) planes.sample[s] = hn::Load(df, out[s]);
+  CodecAt<To>::Store(planes, destination);
 }
 
 // A group is read whole before it is written, so a run converted onto itself between formats of
@@ -264,11 +270,11 @@ HWY_INLINE void ConvertGroup(const unsigned char* source, unsigned char* destina
   SamplePlanes planes;
   CodecAt<From>::Load(source, planes);
   if constexpr (kFromModel != kToModel) {
-    const SamplePlanes before = planes;
     ChangeColourModel<kFromModel, kToModel>(planes);
     if constexpr (kServiceFormats[From].sampleType == SampleType::kFloat32) {
       if (MayHoldNonFinite(planes)) [[unlikely]] {
-        RepairOverflowedGroup<kFromModel, kToModel>(before, planes);
+        ConvertGroupRepairing<From, To>(source, destination);
+        return;
       }
     }
   }
