@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "colour_matrix.h"
+#include "pixel_lanes.h"
 
 namespace vxfx_service {
 
@@ -42,6 +43,19 @@ inline void YuvToRgbWide(double& first, double& second, double& third) {
   first = y + double{f.bFromU} * u;
   second = y - double{f.gFromU} * u - double{f.gFromV} * v;
   third = y + double{f.rFromV} * v;
+}
+
+// Lanes of the three results of a change of model to `To`, summed so that one test of the sum
+// finds any non-finite result (and now and then a finite sum that overflows, which only costs a
+// needless closer look). Y enters both chroma results of a YUV model, so a non-finite Y shows in
+// them and two samples suffice; RGB results stand each on its own.
+template <ColourModel To>
+inline Lanes SumShowingNonFinite(Lanes first, Lanes second, Lanes third) {
+  if constexpr (To == ColourModel::kRgb) {
+    return first + second + third;
+  } else {
+    return first + second;
+  }
 }
 
 inline float NearestFiniteFloat(double value) {

@@ -37,12 +37,9 @@ inline void Transpose(PixelQuad& q) {
   q.pixel[3] = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
 }
 
-// Whether any lane of the three may be infinite or NaN: a non-finite lane makes the sum's lane
-// non-finite and sum - sum NaN there. Finite lanes whose sum overflows answer yes as well, which
-// only costs the caller a needless closer look.
-inline bool MayHoldNonFinite(Lanes a, Lanes b, Lanes c) {
-  const Lanes sum = a + b + c;
-  const Lanes nanWhereNonFinite = sum - sum;
+// Whether any lane is infinite or NaN: exactly those lanes make v - v NaN.
+inline bool HasNonFiniteLane(Lanes v) {
+  const Lanes nanWhereNonFinite = v - v;
 #if defined(__SSE2__)
   return _mm_movemask_ps(_mm_cmpunord_ps(nanWhereNonFinite, nanWhereNonFinite)) != 0;
 #else

@@ -62,7 +62,8 @@ template <size_t From, size_t To>
     Transpose(quad);
     ChangeColourModel<kFromModel, kToModel>(quad.pixel[0], quad.pixel[1], quad.pixel[2]);
     if constexpr (kServiceFormats[From].sampleType == SampleType::kFloat32) {
-      if (MayHoldNonFinite(quad.pixel[0], quad.pixel[1], quad.pixel[2])) [[unlikely]] {
+      if (HasNonFiniteLane(SumShowingNonFinite<kToModel>(quad.pixel[0], quad.pixel[1],
+                                                         quad.pixel[2]))) [[unlikely]] {
         ConvertQuadRepairing<From, To>(source, destination);
         return;
       }

@@ -225,12 +225,16 @@ using CodecAt = GroupCodec<kServiceFormats[Place].sampleType,
 
 constexpr size_t kMostLanes = HWY_MAX_BYTES / sizeof(float);
 
-// MayHoldNonFinite of pixel_lanes.h: sum - sum is NaN wherever a sample is not finite (or the
-// finite sum overflows, which only sends the group to the closer look for nothing).
-HWY_INLINE bool MayHoldNonFinite(const SamplePlanes& p) {
-  const DF df;
-  const VF sum = p.sample[0] + p.sample[1] + p.sample[2];
-  return !hn::AllFalse(df, hn::IsNaN(sum - sum));
+// HasNonFiniteLane of pixel_lanes.h and SumShowingNonFinite of colour_overflow.h.
+HWY_INLINE bool HasNonFiniteLane(VF v) { return !hn::AllFalse(DF(), hn::IsNaN(v - v)); }
+
+template <ColourModel To>
+HWY_INLINE VF SumShowingNonFinite(VF first, VF second, VF third) {
+  if constexpr (To == ColourModel::kRgb) {
+    return first + second + third;
+  } else {
+    return first + second;
+  }
 }
 
 // The rare group whose change of model gave an infinite or NaN sample, converted again from its
@@ -272,7 +276,8 @@ HWY_INLINE void ConvertGroup(const unsigned char* source, unsigned char* destina
   if constexpr (kFromModel != kToModel) {
     ChangeColourModel<kFromModel, kToModel>(planes);
     if constexpr (kServiceFormats[From].sampleType == SampleType::kFloat32) {
-      if (MayHoldNonFinite(planes)) [[unlikely]] {
+      if (HasNonFiniteLane(SumShowingNonFinite<kToModel>(planes.sample[0], planes.sample[1],
+                                                         planes.sample[2]))) [[unlikely]] {
         ConvertGroupRepairing<From, To>(source, destination);
         return;
       }
