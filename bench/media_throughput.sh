@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Frames per second of lumacurve render on a 1080p 10-bit 4:2:2 clip (3 s of testsrc2 in FFV1)
-# with presets/demo.json, FFV1 out, at -j 1 and -j 2, against ffmpeg re-encoding the same clip
-# without the effect. Usage: bench/media_throughput.sh [BUILD_DIR] (default build-ipo).
+# Frames per second of lumacurve render with presets/demo.json on a 1080p 10-bit 4:2:2 clip (3 s
+# of testsrc2 in FFV1, FFV1 out) and on a sequence of 24 1080p 16-bit TIFF pictures, at each job
+# count of JOBS (default "1 2 4 8"), against ffmpeg re-encoding the clip without the effect; every
+# job count must write the bytes of -j 1. Usage: bench/media_throughput.sh [BUILD_DIR] (default
+# build-ipo).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,10 +26,25 @@ frames=75
 reencode=$(seconds ffmpeg -v error -i "$scratch/in.mkv" -c:v ffv1 "$scratch/ffmpeg.mkv")
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
 printf 'ffmpeg FFV1 to FFV1, no effect: %.2f fps\n' "$(ratio "$frames" "$reencode")"
-for jobs in 1 2; do
+job_counts=${JOBS:-1 2 4 8}
+for jobs in $job_counts; do
   took=$(seconds "$build_dir/lumacurve" render "$scratch/in.mkv" "$scratch/out-$jobs.mkv" -q \
     --preset "$source_dir/presets/demo.json" -j "$jobs")
-  printf 'lumacurve -j %d: %.2f fps (%.2f of ffmpeg without the effect)\n' "$jobs" \
+  printf 'video, lumacurve -j %d: %.2f fps (%.2f of ffmpeg without the effect)\n' "$jobs" \
     "$(ratio "$frames" "$took")" "$(ratio "$reencode" "$took")"
+  cmp -s "$scratch/out-1.mkv" "$scratch/out-$jobs.mkv" || echo "video: -j $jobs wrote other bytes"
 done
-cmp -s "$scratch/out-1.mkv" "$scratch/out-2.mkv" && echo "-j 1 and -j 2 wrote the same bytes"
+
+mkdir -p "$scratch/seq" "$scratch/seq-out"
+ffmpeg -v error -f lavfi -i testsrc2=size=1920x1080:rate=25:duration=0.96 -pix_fmt rgb48le \
+  "$scratch/seq/in.%04d.tif"
+sequence_frames=24
+single=""
+for jobs in $job_counts; do
+  rm -f "$scratch/seq-out"/*
+  took=$(seconds "$build_dir/lumacurve" render "$scratch/seq/in.%04d.tif" \
+    "$scratch/seq-out/out.%04d.tif" -q --preset "$source_dir/presets/demo.json" -j "$jobs")
+  [ -z "$single" ] && single=$took
+  printf 'sequence, lumacurve -j %d: %.2f fps (%.2fx -j 1)\n' "$jobs" \
+    "$(ratio "$sequence_frames" "$took")" "$(ratio "$single" "$took")"
+done

@@ -52,7 +52,8 @@ constexpr YuvToRgbFactors YuvToRgbFactorsOf(ColourModel model) {
 }
 
 // The row kernels of every SIMD target repeat these two sums operation for operation (same
-// order, same operands); the conversion tests hold them to the same bits.
+// order, same operands); the conversion tests hold them to the same bits. Where finite samples
+// make them overflow, colour_overflow.h works the pixel out again.
 // RGB samples are stored B, G, R; YUV samples V, U, Y.
 template <ColourModel Model>
 inline void RgbToYuv(Lanes& first, Lanes& second, Lanes& third) {

@@ -3,6 +3,10 @@
 // that every operation is one SIMD instruction where the target has them.
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vxfx_service {
 
 typedef float Lanes __attribute__((vector_size(16)));
@@ -31,6 +35,18 @@ inline void Transpose(PixelQuad& q) {
   q.pixel[1] = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
   q.pixel[2] = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
   q.pixel[3] = __builtin_shufflevector(high01, high23, 2, 3, 6, 7);
+}
+
+// Whether any lane is infinite or NaN: exactly those lanes make v - v NaN.
+inline bool HasNonFiniteLane(Lanes v) {
+  const Lanes nanWhereNonFinite = v - v;
+#if defined(__SSE2__)
+  return _mm_movemask_ps(_mm_cmpunord_ps(nanWhereNonFinite, nanWhereNonFinite)) != 0;
+#else
+  typedef int LaneMask __attribute__((vector_size(16)));
+  const LaneMask nan = nanWhereNonFinite != nanWhereNonFinite;
+  return (nan[0] | nan[1] | nan[2] | nan[3]) != 0;
+#endif
 }
 
 }  // namespace vxfx_service

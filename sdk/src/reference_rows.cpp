@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "colour_matrix.h"
+#include "colour_overflow.h"
 #include "pixel_lanes.h"
 #include "sample_codec.h"
 #include "service_format.h"
@@ -21,9 +22,35 @@ template <size_t Index>
 using CodecOf = SampleCodec<kServiceFormats[Index].sampleType,
                             kServiceFormats[Index].model != ColourModel::kRgb>;
 
+// The rare quad whose change of model gave an infinite or NaN sample, converted again from its
+// source pixel by pixel with the repair. Out of line, and reading the source anew, so that the
+// common path keeps its samples in registers and does not spill a copy of them.
+template <size_t From, size_t To>
+[[gnu::noinline, gnu::cold]] void ConvertQuadRepairing(const unsigned char* source,
+                                                       unsigned char* destination) {
+  constexpr ColourModel kFromModel = kServiceFormats[From].model;
+  constexpr ColourModel kToModel = kServiceFormats[To].model;
+  PixelQuad quad;
+  CodecOf<From>::LoadQuad(source, quad);
+  Transpose(quad);
+  const PixelQuad before = quad;
+  ChangeColourModel<kFromModel, kToModel>(quad.pixel[0], quad.pixel[1], quad.pixel[2]);
+  for (int lane = 0; lane < 4; ++lane) {
+    const float in[3] = {before.pixel[0][lane], before.pixel[1][lane], before.pixel[2][lane]};
+    float out[3] = {quad.pixel[0][lane], quad.pixel[1][lane], quad.pixel[2][lane]};
+    RepairOverflowedPixel<kFromModel, kToModel>(in, out);
+    quad.pixel[0][lane] = out[0];
+    quad.pixel[1][lane] = out[1];
+    quad.pixel[2][lane] = out[2];
+  }
+  Transpose(quad);
+  CodecOf<To>::StoreQuad(destination, quad);
+}
+
 // Four pixels: all four are read before any is written, so a run converted onto itself between
 // formats of one pixel size stays intact. Within one colour model the samples are only rescaled;
-// a change of model works on the transposed quad, one sample of four pixels per lane set.
+// a change of model works on the transposed quad, one sample of four pixels per lane set. Only
+// float sources can overflow it.
 template <size_t From, size_t To>
 [[gnu::always_inline]] inline void ConvertQuad(const unsigned char* source,
                                                unsigned char* destination) {
@@ -34,6 +61,13 @@ template <size_t From, size_t To>
   if constexpr (kFromModel != kToModel) {
     Transpose(quad);
     ChangeColourModel<kFromModel, kToModel>(quad.pixel[0], quad.pixel[1], quad.pixel[2]);
+    if constexpr (kServiceFormats[From].sampleType == SampleType::kFloat32) {
+      if (HasNonFiniteLane(SumShowingNonFinite<kToModel>(quad.pixel[0], quad.pixel[1],
+                                                         quad.pixel[2]))) [[unlikely]] {
+        ConvertQuadRepairing<From, To>(source, destination);
+        return;
+      }
+    }
     Transpose(quad);
   }
   CodecOf<To>::StoreQuad(destination, quad);

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "colour_matrix.h"
+#include "colour_overflow.h"
 #include "reference_rows.h"
 #include "row_routine.h"
 #include "sample_codec.h"
@@ -222,15 +223,66 @@ template <size_t Place>
 using CodecAt = GroupCodec<kServiceFormats[Place].sampleType,
                            kServiceFormats[Place].model != ColourModel::kRgb>;
 
+constexpr size_t kMostLanes = HWY_MAX_BYTES / sizeof(float);
+
+// HasNonFiniteLane of pixel_lanes.h and SumShowingNonFinite of colour_overflow.h.
+HWY_INLINE bool HasNonFiniteLane(VF v) { return !hn::AllFalse(DF(), hn::IsNaN(v - v)); }
+
+template <ColourModel To>
+HWY_INLINE VF SumShowingNonFinite(VF first, VF second, VF third) {
+  if constexpr (To == ColourModel::kRgb) {
+    return first + second + third;
+  } else {
+    return first + second;
+  }
+}
+
+// The rare group whose change of model gave an infinite or NaN sample, converted again from its
+// source: each lane, one pixel, goes through the reference rows' own repair, and the lanes it
+// leaves alone keep their bits. Out of line, and reading the source anew, so that the common path
+// keeps its planes in registers.
+template <size_t From, size_t To>
+[[gnu::cold]] HWY_NOINLINE void ConvertGroupRepairing(const unsigned char* source,
+                                                      unsigned char* destination) {
+  constexpr ColourModel kFromModel = kServiceFormats[From].model;
+  constexpr ColourModel kToModel = kServiceFormats[To].model;
+  const DF df;
+  SamplePlanes planes;
+  CodecAt<From>::Load(source, planes);
+  HWY_ALIGN float in[3][kMostLanes];
+  HWY_ALIGN float out[3][kMostLanes];
+  for (size_t s = 0; s < 3; ++s) hn::Store(planes.sample[s], df, in[s]);
+  ChangeColourModel<kFromModel, kToModel>(planes);
+  for (size_t s = 0; s < 3; ++s) hn::Store(planes.sample[s], df, out[s]);
+  for (size_t lane = 0; lane < hn::Lanes(df); ++lane) {
+    const float pixelIn[3] = {in[0][lane], in[1][lane], in[2][lane]};
+    float pixelOut[3] = {out[0][lane], out[1][lane], out[2][lane]};
+    RepairOverflowedPixel<kFromModel, kToModel>(pixelIn, pixelOut);
+    for (size_t s = 0; s < 3; ++s) out[s][lane] = pixelOut[s];
+  }
+  for (size_t s = 0; s < 3; ++s) planes.sample[s] = hn::Load(df, out[s]);
+  CodecAt<To>::Store(planes, destination);
+}
+
 // A group is read whole before it is written, so a run converted onto itself between formats of
-// one pixel size stays intact, as with the reference.
+// one pixel size stays intact, as with the reference. Only float sources can overflow the change
+// of model.
 template <size_t From, size_t To>
 HWY_INLINE void ConvertGroup(const unsigned char* source, unsigned char* destination) {
   constexpr ColourModel kFromModel = kServiceFormats[From].model;
   constexpr ColourModel kToModel = kServiceFormats[To].model;
   SamplePlanes planes;
   CodecAt<From>::Load(source, planes);
-  if constexpr (kFromModel != kToModel) ChangeColourModel<kFromModel, kToModel>(planes);
+  if constexpr (kFromModel != kToModel) {
+    ChangeColourModel<kFromModel, kToModel>(planes);
+    if constexpr (kServiceFormats[From].sampleType == SampleType::kFloat32) {
+      if (HasNonFiniteLane(SumShowingNonFinite<kToModel>(planes.sample[0], planes.sample[1],
+                                                         planes.sample[2]))) [[unlikely]] {
+        ConvertGroupRepairing<From, To>(source, destination);
+        return;
+      }
+    }
+  }
   CodecAt<To>::Store(planes, destination);
 }
 
@@ -239,7 +291,6 @@ template <size_t From, size_t To>
 void ConvertRow(const unsigned char* source, unsigned char* destination, int64_t pixelCount) {
   constexpr int64_t kInBytes = CodecAt<From>::kBytes;
   constexpr int64_t kOutBytes = CodecAt<To>::kBytes;
-  constexpr int64_t kMostLanes = HWY_MAX_BYTES / sizeof(float);
   const auto groupPixels = static_cast<int64_t>(hn::Lanes(DF()));
   int64_t done = 0;
   for (; done + groupPixels <= pixelCount; done += groupPixels) {
