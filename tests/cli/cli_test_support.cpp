@@ -117,7 +117,8 @@ std::vector<std::string> CliTest::Files() const {
 std::vector<std::byte> ReadBytes(const std::string& path) {
   const std::string text = ReadText(path);
   std::vector<std::byte> bytes(text.size());
-  std::memcpy(bytes.data(), text.data(), text.size());
+  // An empty vector's data() may be null, which memcpy must not be given even for no bytes.
+  if (!text.empty()) std::memcpy(bytes.data(), text.data(), text.size());
   return bytes;
 }
 
