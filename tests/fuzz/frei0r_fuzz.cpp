@@ -113,9 +113,9 @@ double DecodeDouble(ByteReader& in) {
                                   -0.0,
                                   0.0,
                                   0.5,
-                                  std::nextafter(0.5, 0.0),
+                                  0x1.fffffffffffffp-2,  // just below 0.5
                                   1.0,
-                                  std::nextafter(1.0, 2.0),
+                                  0x1.0000000000001p+0,  // just above 1
                                   -1.0};
   switch (in.Pick(3)) {
     case 0:
