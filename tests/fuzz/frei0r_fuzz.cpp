@@ -26,6 +26,9 @@ namespace {
 constexpr size_t kGuardPixels = 16;
 constexpr uint32_t kGuard = 0xCDCDCDCDu;
 constexpr uint32_t kMaxSide = 64;
+// Frames up to this many pixels are made, so that a side beyond the usual ones (16385 x 1)
+// still renders.
+constexpr uint64_t kMaxFramePixels = 1u << 16;
 constexpr uint8_t kUntouched = 0xAB;
 
 [[noreturn]] void Fail(const char* what) {
@@ -351,7 +354,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // A huge instance takes its parameters, but no frame of its size is made here.
   const uint64_t pixels = uint64_t{width} * height;
-  const bool renderable = pixels <= uint64_t{kMaxSide} * kMaxSide;
+  const bool renderable = pixels <= kMaxFramePixels;
   Session session(module, instance, renderable ? static_cast<size_t>(pixels) : 0);
   const uint32_t steps = 1 + in.Pick(32);
   for (uint32_t step = 0; step < steps; ++step) {
