@@ -144,7 +144,9 @@ std::string DecodeText(ByteReader& in) {
       return kTexts[in.Pick(std::size(kTexts))];
     case 1: {
       // A long text, optionally ending in a choice number so that trimming is reached.
-      std::string text(1 + in.U8() * 256u + in.U8(), static_cast<char>(in.U8() | 1));
+      const uint32_t length = 1 + in.U8() * 256u + in.U8();
+      const char fill = in.Pick(2) == 0 ? " \t"[in.Pick(2)] : static_cast<char>(in.U8() | 1);
+      std::string text(length, fill);
       if (in.Pick(2) == 0) text += "2";
       return text;
     }
@@ -222,6 +224,10 @@ class Session {
                            : (in.Pick(2) == 0 ? F0R_PARAM_DOUBLE : F0R_PARAM_STRING);
     if (in.Pick(16) == 0) {
       module_.setParamValue(instance_, nullptr, index);
+      if (known && type != F0R_PARAM_STRING &&
+          GetNumber(index) != numbers_[static_cast<size_t>(index)]) {
+        Fail("a null value changed a number");
+      }
     } else if (type == F0R_PARAM_STRING) {
       SetText(in, index, known);
     } else {
@@ -239,8 +245,13 @@ class Session {
     const std::vector<uint32_t> inputBefore = input.memory;
     switch (mode) {
       case 0:
+        // In place, the same frame as into a buffer of its own.
+        module_.update(instance_, time, input.data(), output.data());
         module_.update(instance_, time, input.data(), input.data());
-        if (!input.GuardsIntact()) Fail("an update in place wrote outside the frame");
+        if (!input.GuardsIntact() || !output.GuardsIntact()) {
+          Fail("an update wrote outside its frame");
+        }
+        if (input.memory != output.memory) Fail("an update in place gave other pixels");
         return;
       case 1: {
         const std::vector<uint32_t> outputBefore = output.memory;
