@@ -12,7 +12,7 @@ command -v clang++ > /dev/null || { echo "fuzz: clang++ is missing (Debian packa
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUMACURVE_SANITIZE=ON -DLUMACURVE_FUZZ=ON -DLUMACURVE_IPO=OFF -DLUMACURVE_BUILD_BENCH=OFF \
   > /dev/null
-targets=$(sed -n 's/^lumacurve_add_fuzz_target(\([a-z_0-9]*\) .*/\1/p' tests/fuzz/CMakeLists.txt)
+targets=$(sed -n 's/^ *lumacurve_add_fuzz_target(\([a-z_0-9]*\) .*/\1/p' tests/fuzz/CMakeLists.txt)
 cmake --build "$build" -j "$(nproc)" --target $(for t in $targets; do echo "${t}_fuzzer"; done)
 
 # The fuzzers link the sanitizer runtime as a shared library, so that the plug-in they load shares
