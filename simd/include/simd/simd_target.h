@@ -4,7 +4,19 @@
 // its SSE4 code with PCLMUL and AES allowed, and its AVX2 code with BMI2, FMA and F16C as well.
 #pragma once
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 enum class SimdTarget { kBaseline, kSse4, kAvx2 };
+
+#if defined(__x86_64__) || defined(__i386__)
+// Asked of the processor directly: not every compiler's __builtin_cpu_supports knows "f16c".
+inline bool CpuHasF16c() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_F16C) != 0;
+}
+#endif
 
 inline SimdTarget DetectSimdTarget() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -15,7 +27,7 @@ inline SimdTarget DetectSimdTarget() {
   if (!sse4) return SimdTarget::kBaseline;
   const bool avx2 = __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") &&
                     __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-                    __builtin_cpu_supports("fma") && __builtin_cpu_supports("f16c");
+                    __builtin_cpu_supports("fma") && CpuHasF16c();
   return avx2 ? SimdTarget::kAvx2 : SimdTarget::kSse4;
 #else
   return SimdTarget::kBaseline;
