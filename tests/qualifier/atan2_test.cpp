@@ -1,13 +1,18 @@
 // The hue's arc tangent: within 2 units in the last place of the correctly rounded result over
-// random and special arguments, the usual results at zeros and infinities, and the same bits on
-// every SIMD target and in every row tail.
+// 100 million random arguments of every kind and the special ones, the usual results at zeros and
+// infinities, and the same bits on every SIMD target and in every row tail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "qualifier/atan2_row.h"
@@ -62,26 +67,88 @@ std::vector<float> SpecialValues() {
   return values;
 }
 
+// A float with the bits of f moved by steps representable values (across zero as well).
+float Nudge(float f, int32_t steps) {
+  const int32_t bits = std::bit_cast<int32_t>(f);
+  return std::bit_cast<float>(bits + (bits < 0 ? -steps : steps));
+}
+
 TEST(Atan2Single, WithinTwoUlpsOfTheCorrectlyRoundedResult) {
-  WorstCase worst;
   const std::vector<float> specials = SpecialValues();
+  WorstCase specialWorst;
   for (float y : specials) {
-    for (float x : specials) Check(y, x, worst);
+    for (float x : specials) Check(y, x, specialWorst);
   }
+  EXPECT_LE(specialWorst.ulps, 2) << "atan2(" << specialWorst.y << ", " << specialWorst.x << ")";
+
   std::mt19937 rng(20261231);
   std::uniform_int_distribution<uint32_t> bits;
+  std::uniform_int_distribution<uint32_t> subnormalBits(0, 0x007FFFFFu);
+  std::uniform_int_distribution<int32_t> steps(-64, 64);
   std::uniform_real_distribution<float> chroma(-1.0f, 1.0f);
   std::uniform_real_distribution<float> exponent(-40.0f, 40.0f);
-  for (int i = 0; i < 8'000'000; ++i) {
-    // Any bit pattern: every exponent, subnormals, infinities and NaNs.
-    Check(std::bit_cast<float>(bits(rng)), std::bit_cast<float>(bits(rng)), worst);
-    // The chroma plane the hue comes from.
-    Check(chroma(rng), chroma(rng), worst);
-    // Ratios from tiny to huge.
-    Check(chroma(rng) * std::exp2(exponent(rng)), chroma(rng), worst);
+  std::uniform_real_distribution<float> axisExponent(12.0f, 150.0f);
+  auto sign = [&] { return bits(rng) & 1u ? -1.0f : 1.0f; };
+  // Ratios at the edges of the argument's three intervals, and the diagonal itself.
+  constexpr float kRatioEdges[] = {1.0f, 2.0f, 0.5f, 0.5465f, 0.54630249f, 0.41421356f, 2.4142137f};
+  struct Region {
+    const char* name;
+    std::function<std::pair<float, float>()> draw;
+  };
+  const Region regions[] = {
+      // Every exponent and sign, subnormals, infinities and NaNs.
+      {"any bits",
+       [&] {
+         return std::pair{std::bit_cast<float>(bits(rng)), std::bit_cast<float>(bits(rng))};
+       }},
+      // The chroma plane the hue comes from.
+      {"chroma plane",
+       [&] {
+         return std::pair{chroma(rng), chroma(rng)};
+       }},
+      // Ratios from tiny to huge.
+      {"ratios",
+       [&] {
+         return std::pair{chroma(rng) * std::exp2(exponent(rng)), chroma(rng)};
+       }},
+      // Close to either axis, on both sides of it.
+      {"near the axes",
+       [&] {
+         const float a = std::bit_cast<float>(bits(rng) & 0x7FFFFFFFu) * sign();
+         float b = a * std::exp2(-axisExponent(rng)) * sign();
+         if (!std::isfinite(a)) b = chroma(rng);
+         return bits(rng) & 1u ? std::pair{a, b} : std::pair{b, a};
+       }},
+      // |y| close to |x| times an interval edge, a few representable values either side.
+      {"interval edges",
+       [&] {
+         const float x = chroma(rng) * std::exp2(exponent(rng) * 3.0f);
+         const float ratio = kRatioEdges[bits(rng) % std::size(kRatioEdges)];
+         return std::pair{Nudge(x * ratio, steps(rng)) * sign(), x};
+       }},
+      // Subnormal against subnormal, and against the smallest normals.
+      {"subnormals",
+       [&] {
+         const float a = std::bit_cast<float>(subnormalBits(rng)) * sign();
+         const float b = bits(rng) & 1u ? std::bit_cast<float>(subnormalBits(rng)) * sign()
+                                        : chroma(rng) * 0x1p-120f;
+         return bits(rng) & 1u ? std::pair{a, b} : std::pair{b, a};
+       }},
+  };
+  constexpr int kPerRegion = 17'000'000;
+  int64_t overall = 0;
+  for (const Region& region : regions) {
+    WorstCase worst;
+    for (int i = 0; i < kPerRegion; ++i) {
+      const auto [y, x] = region.draw();
+      Check(y, x, worst);
+    }
+    EXPECT_LE(worst.ulps, 2) << region.name << ": atan2(" << worst.y << ", " << worst.x << ")";
+    std::printf("%-16s worst %lld ulp at atan2(%a, %a)\n", region.name,
+                static_cast<long long>(worst.ulps), worst.y, worst.x);
+    overall = std::max(overall, worst.ulps);
   }
-  EXPECT_LE(worst.ulps, 2) << "atan2(" << worst.y << ", " << worst.x << ")";
-  RecordProperty("worst_ulps", static_cast<int>(worst.ulps));
+  RecordProperty("worst_ulps", static_cast<int>(std::max(overall, specialWorst.ulps)));
 }
 
 TEST(Atan2Single, ZerosAndInfinitiesFollowTheQuadrantRules) {

@@ -23,7 +23,8 @@ LANE_KERNEL void Atan2Row(const float* y, const float* x, int32_t count, float* 
   const size_t total = static_cast<size_t>(count);
   size_t i = 0;
   for (; i + lanes <= total; i += lanes) {
-    hn::StoreU(Atan2FloatLanes(d, hn::LoadU(d, y + i), hn::LoadU(d, x + i)), d, angle + i);
+    hn::StoreU(HwyLanes<decltype(d)>::Atan2(hn::LoadU(d, y + i), hn::LoadU(d, x + i)), d,
+               angle + i);
   }
   if (i == total) return;
   constexpr size_t kMaxLanes = HWY_MAX_BYTES / sizeof(float);
@@ -34,7 +35,7 @@ LANE_KERNEL void Atan2Row(const float* y, const float* x, int32_t count, float* 
     paddedY[k] = y[i + k];
     paddedX[k] = x[i + k];
   }
-  hn::Store(Atan2FloatLanes(d, hn::Load(d, paddedY), hn::Load(d, paddedX)), d, paddedY);
+  hn::Store(HwyLanes<decltype(d)>::Atan2(hn::Load(d, paddedY), hn::Load(d, paddedX)), d, paddedY);
   for (size_t k = 0; k < left; ++k) angle[i + k] = paddedY[k];
 }
 

@@ -1,4 +1,4 @@
-// The hue's arc tangent for one pair of floats: the lane routine on a single double lane.
+// The hue's arc tangent for one pair of floats: the lane routine on a single float lane.
 #pragma once
 
 #include "qualifier/scalar_lanes.h"

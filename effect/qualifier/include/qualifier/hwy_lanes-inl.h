@@ -31,9 +31,6 @@ namespace hn = hwy::HWY_NAMESPACE;
 #define LANE_KERNEL __attribute__((flatten))
 
 template <class D>
-LANE_INLINE hn::VFromD<D> Atan2FloatLanes(D d, hn::VFromD<D> y, hn::VFromD<D> x);
-
-template <class D>
 hn::VFromD<D> AddSixthInDoubleLanes(D d, hn::VFromD<D> linear, hn::VFromD<D> cubic);
 
 template <class D>
@@ -71,7 +68,7 @@ struct HwyLanes {
     return hn::RebindMask(D(), hn::Eq(hn::BitCast(DI(), a), hn::Zero(DI())));
   }
 
-  static V Atan2(V y, V x) { return Atan2FloatLanes(D(), y, x); }
+  static V Atan2(V y, V x) { return Atan2Lanes<HwyLanes<D>>(y, x); }
   static V AddSixthInDouble(V linear, V cubic) { return AddSixthInDoubleLanes(D(), linear, cubic); }
   // A table of at most 16 entries: on AVX2 two in-register permutes, elsewhere a gather.
   static V Gather(const T* table, V index) {
@@ -90,19 +87,6 @@ struct HwyLanes {
   static V BitsToValue(V a) { return hn::ConvertTo(D(), hn::BitCast(DI(), a)); }
   static V ValueToBits(V a) { return hn::BitCast(D(), hn::ConvertTo(DI(), a)); }
 };
-
-// atan2 of float lanes: each half widened to double lanes, the lane routine, rounded back.
-template <class D>
-LANE_INLINE hn::VFromD<D> Atan2FloatLanes(D d, hn::VFromD<D> y, hn::VFromD<D> x) {
-  const hn::Half<D> dh;
-  const hn::Repartition<double, D> dd;
-  using DL = HwyLanes<hn::Repartition<double, D>>;
-  const auto lower = Atan2Lanes<DL>(hn::PromoteTo(dd, hn::LowerHalf(dh, y)),
-                                    hn::PromoteTo(dd, hn::LowerHalf(dh, x)));
-  const auto upper = Atan2Lanes<DL>(hn::PromoteTo(dd, hn::UpperHalf(dh, y)),
-                                    hn::PromoteTo(dd, hn::UpperHalf(dh, x)));
-  return hn::Combine(d, hn::DemoteTo(dh, upper), hn::DemoteTo(dh, lower));
-}
 
 // linear + cubic / 6 of float lanes, each half widened to double lanes and rounded back.
 template <class D>

@@ -40,11 +40,7 @@ struct ScalarLanes {
   // Single lanes only: +0 told apart from -0 by its bits.
   static M IsPositiveZero(V a) { return std::bit_cast<uint32_t>(a) == 0u; }
 
-  // Single lanes only: the arc tangent worked in one double lane.
-  static V Atan2(V y, V x) {
-    return static_cast<V>(
-        Atan2Lanes<ScalarLanes<double>>(static_cast<double>(y), static_cast<double>(x)));
-  }
+  static V Atan2(V y, V x) { return Atan2Lanes<ScalarLanes<T>>(y, x); }
   // Single lanes only: linear + cubic / 6 worked in double and rounded once.
   static V AddSixthInDouble(V linear, V cubic) {
     return static_cast<V>(static_cast<double>(linear) + static_cast<double>(cubic) / 6.0);
