@@ -40,7 +40,9 @@ hostkit::Frame ReadRawFrame(const std::string& path, uint32_t pixelFormat, Frame
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (error) throw RawFailure("read", path, error.message());
-  if (!std::filesystem::is_regular_file(status)) throw RawFailure("read", path, "not a file");
+  if (!std::filesystem::is_regular_file(status)) {
+    throw RawFailure("read", path, "not a regular file");
+  }
   const uint64_t actual = std::filesystem::file_size(path, error);
   if (error) throw RawFailure("read", path, error.message());
   if (actual != expected) {
@@ -61,16 +63,20 @@ hostkit::Frame ReadRawFrame(const std::string& path, uint32_t pixelFormat, Frame
   return frame;
 }
 
+uint64_t RawFrameBytes(const hostkit::Frame& frame) {
+  return static_cast<uint64_t>(frame.rowDataBytes()) * static_cast<uint64_t>(frame.height());
+}
+
 void WriteRawFrame(const std::string& writePath, const std::string& targetPath,
                    const hostkit::Frame& frame) {
   std::ofstream file(writePath, std::ios::binary | std::ios::trunc);
   if (!file) throw RawFailure("write", targetPath, std::strerror(errno));
   const auto rowBytes = static_cast<std::streamsize>(frame.rowDataBytes());
-  for (int32_t y = 0; y < frame.height(); ++y) {
+  for (int32_t y = 0; y < frame.height() && file; ++y) {
     file.write(reinterpret_cast<const char*>(frame.Row(y)), rowBytes);
   }
-  file.close();
-  if (!file) throw RawFailure("write", targetPath, "writing failed");
+  if (file) file.close();
+  if (!file) throw RawFailure("write", targetPath, std::strerror(errno != 0 ? errno : EIO));
 }
 
 }  // namespace lumacurve

@@ -18,6 +18,8 @@ bool IsRawPath(const std::string& path);
 hostkit::Frame ReadRawFrame(const std::string& path, uint32_t pixelFormat, FrameSize size);
 
 // Writes the frame's rows packed, top row first. Errors name targetPath.
+// The number of bytes WriteRawFrame writes for the frame.
+uint64_t RawFrameBytes(const hostkit::Frame& frame);
 void WriteRawFrame(const std::string& writePath, const std::string& targetPath,
                    const hostkit::Frame& frame);
 
