@@ -45,8 +45,8 @@ std::string WithPrinted(std::string why, StandardErrorCapture& capture) {
   return why;
 }
 
-// Why a file that was written without complaint reads back short: a file size limit reached, a
-// file system out of space, or neither that can be seen afterwards.
+// Why a file was written short, when it can be seen afterwards: a file size limit reached or a
+// file system out of space; empty otherwise.
 std::string ShortfallCause(const std::string& writePath) {
   struct stat status {};
   struct rlimit limit {};
@@ -63,7 +63,7 @@ std::string ShortfallCause(const std::string& writePath) {
       static_cast<uint64_t>(fileSystem.f_bavail) * fileSystem.f_frsize < kNearlyFull) {
     return std::strerror(ENOSPC);
   }
-  return "the file written reads back cut short";
+  return "";
 }
 
 // The temporary file's name in a library's message replaced by the name the user gave.
@@ -77,6 +77,14 @@ std::string WithTargetName(std::string why, const std::string& writePath,
     }
   }
   return why;
+}
+
+// A writer's complaint, led by the cause when the file system shows it.
+std::string WriterFailure(const std::string& why, const std::string& writePath,
+                          const std::string& targetPath) {
+  const std::string cause = ShortfallCause(writePath);
+  const std::string named = WithTargetName(why, writePath, targetPath);
+  return cause.empty() ? named : cause + " (" + OneLine(named) + ")";
 }
 
 bool DecodesInFull(const std::string& path) {
@@ -275,7 +283,7 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
   // bytes whenever and wherever it is rendered.
   imageSpec.attribute("DateTime", "");
   if (!output->open(writePath, imageSpec)) {
-    throw WriteFailure(targetPath, WithTargetName(output->geterror(), writePath, targetPath));
+    throw WriteFailure(targetPath, WriterFailure(output->geterror(), writePath, targetPath));
   }
   bool written = false;
   switch (depth) {
@@ -294,7 +302,7 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
       break;
   }
   if (!written || !output->close()) {
-    throw WriteFailure(targetPath, WithTargetName(output->geterror(), writePath, targetPath));
+    throw WriteFailure(targetPath, WriterFailure(output->geterror(), writePath, targetPath));
   }
   CheckWrittenImage(writePath, targetPath, frame.width(), frame.height());
 }
@@ -307,7 +315,8 @@ void CheckWrittenImage(const std::string& writePath, const std::string& targetPa
   if (!input) {
     capture.Release();
     OIIO::geterror();
-    throw WriteFailure(targetPath, ShortfallCause(writePath));
+    const std::string cause = ShortfallCause(writePath);
+    throw WriteFailure(targetPath, cause.empty() ? "the file written reads back cut short" : cause);
   }
   const OIIO::ImageSpec& imageSpec = input->spec();
   if (imageSpec.width != width || imageSpec.height != height) {
@@ -321,7 +330,8 @@ void CheckWrittenImage(const std::string& writePath, const std::string& targetPa
   if (!input->read_image(0, 0, 0, imageSpec.nchannels, OIIO::TypeDesc::UINT8, pixels.data())) {
     capture.Release();
     input->geterror();
-    throw WriteFailure(targetPath, ShortfallCause(writePath));
+    const std::string cause = ShortfallCause(writePath);
+    throw WriteFailure(targetPath, cause.empty() ? "the file written reads back cut short" : cause);
   }
 }
 
