@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              static_cast<std::streamsize>(reader.restSize()));
   try {
     const hostkit::Frame frame = lumacurve::ReadRawFrame(path, format, {width, height});
-    if (frame.width() != width || frame.height() != height) std::abort();
+    if (width < 1 || height < 1 || frame.width() != width || frame.height() != height) {
+      std::abort();
+    }
     const size_t rowBytes = frame.rowDataBytes();
     for (int32_t y = 0; y < height; ++y) {
       if (std::memcmp(frame.Row(y), reader.rest() + static_cast<size_t>(y) * rowBytes, rowBytes) !=

@@ -27,6 +27,12 @@ bool IsRawPath(const std::string& path) {
 }
 
 hostkit::Frame ReadRawFrame(const std::string& path, uint32_t pixelFormat, FrameSize size) {
+  // An empty or negative side would make an empty file a frame with no pixels.
+  if (size.width < 1 || size.height < 1) {
+    throw RawFailure(
+        "read", path,
+        std::to_string(size.width) + "x" + std::to_string(size.height) + " is not a frame size");
+  }
   const uint64_t rowBytes = static_cast<uint64_t>(size.width) * hostkit::BytesPerPixel(pixelFormat);
   // A frame row takes at most a 32-bit pitch; refusing longer rows first also keeps the expected
   // byte count within 64 bits.
