@@ -66,6 +66,12 @@ TEST_F(MediaErrors, OneLineNamingWhatIsAtFault) {
       {"unknown container", "in.mkv out.nosuchformat", {"out.nosuchformat"}},
       {"zero jobs", "in.mkv out.mkv -j 0", {"-j"}},
       {"raw stream without size", "- out.mkv", {"--raw-size"}},
+      {"video above the pixel limit",
+       "in.mkv out.mkv --max-pixels 1535",
+       {"in.mkv", "48x32", "1535"}},
+      {"raw stream above the pixel limit",
+       "- out.mkv --raw-size 48x32 --max-pixels 1535",
+       {"48x32", "1535"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

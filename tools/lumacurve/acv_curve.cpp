@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "curve_points.h"
+#include "input_checks.h"
 
 namespace lumacurve {
 namespace {
@@ -48,6 +49,7 @@ bool IsAcvPath(const std::string& path) {
 }
 
 std::vector<AcvPoint> ReadAcvCompositeCurve(const std::string& path) {
+  CheckRegularFile(path, "curves file");
   std::ifstream file(path, std::ios::binary);
   if (!file) throw AcvFailure(path, "cannot be read");
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),

@@ -2,6 +2,8 @@
 // once it is complete, so that a failed command leaves no file behind and never a partial one.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace lumacurve {
@@ -20,9 +22,12 @@ class AtomicOutput {
   const std::string& targetPath() const { return targetPath_; }
   const std::string& temporaryPath() const { return temporaryPath_; }
 
-  // Renames the temporary file onto the target, replacing it. Throws std::runtime_error naming
-  // the target on failure; the temporary file is then still removed by the destructor.
-  void Commit();
+  // Makes sure the temporary file is complete and on disk, then renames it onto the target,
+  // replacing it: the file must not be empty and, when expectedBytes is given, must hold exactly
+  // that many bytes; it is flushed with fsync before the rename and the directory after it.
+  // Throws std::runtime_error naming the target on failure; the temporary file is then still
+  // removed by the destructor and the target is left as it was.
+  void Commit(std::optional<uint64_t> expectedBytes = std::nullopt);
 
  private:
   std::string targetPath_;

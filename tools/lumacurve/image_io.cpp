@@ -4,13 +4,22 @@
 
 #include <OpenImageIO/imageio.h>
 #include <hostkit/pixel_format.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <vxfx/vxfx_suites.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 #include <vector>
+
+#include "error_capture.h"
+#include "input_checks.h"
 
 namespace lumacurve {
 namespace {
@@ -23,6 +32,65 @@ std::string OneLine(std::string text) {
 
 std::runtime_error ReadFailure(const std::string& path, const std::string& why) {
   return std::runtime_error("cannot read image \"" + path + "\": " + OneLine(why));
+}
+
+// The library's error text with what it printed by itself added where it says more.
+std::string WithPrinted(std::string why, StandardErrorCapture& capture) {
+  std::string printed = OneLine(capture.Release());
+  const std::string prefix = "libpng error: ";
+  if (printed.rfind(prefix, 0) == 0) printed.erase(0, prefix.size());
+  if (!printed.empty() && why.find(printed) == std::string::npos) {
+    why += (why.empty() ? "" : " (") + printed + (why.empty() ? "" : ")");
+  }
+  return why;
+}
+
+// Why a file was written short, when it can be seen afterwards: a file size limit reached or a
+// file system out of space; empty otherwise.
+std::string ShortfallCause(const std::string& writePath) {
+  struct stat status {};
+  struct rlimit limit {};
+  if (stat(writePath.c_str(), &status) == 0 && getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+      limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(status.st_size) >= limit.rlim_cur) {
+    return std::strerror(EFBIG);
+  }
+  const std::filesystem::path path(writePath);
+  struct statvfs fileSystem {};
+  const std::string directory = path.has_parent_path() ? path.parent_path().string() : ".";
+  // A writer that failed left at most about a buffer's worth of space unused.
+  constexpr uint64_t kNearlyFull = uint64_t{1} << 20;
+  if (statvfs(directory.c_str(), &fileSystem) == 0 &&
+      static_cast<uint64_t>(fileSystem.f_bavail) * fileSystem.f_frsize < kNearlyFull) {
+    return std::strerror(ENOSPC);
+  }
+  return "";
+}
+
+// The temporary file's name in a library's message replaced by the name the user gave.
+std::string WithTargetName(std::string why, const std::string& writePath,
+                           const std::string& targetPath) {
+  for (const std::string& written :
+       {writePath, std::filesystem::path(writePath).filename().string()}) {
+    for (size_t at = why.find(written); at != std::string::npos;
+         at = why.find(written, at + targetPath.size())) {
+      why.replace(at, written.size(), targetPath);
+    }
+  }
+  return why;
+}
+
+// A writer's complaint, led by the cause when the file system shows it.
+std::string WriterFailure(const std::string& why, const std::string& writePath,
+                          const std::string& targetPath) {
+  const std::string cause = ShortfallCause(writePath);
+  const std::string named = WithTargetName(why, writePath, targetPath);
+  return cause.empty() ? named : cause + " (" + OneLine(named) + ")";
+}
+
+bool DecodesInFull(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return extension == ".png";
 }
 
 std::runtime_error WriteFailure(const std::string& path, const std::string& why) {
@@ -104,14 +172,14 @@ std::vector<Sample> BgraToStored(const hostkit::Frame& frame, int channels) {
 
 template <class Sample>
 ImageFrame ReadAs(OIIO::ImageInput& input, const std::string& path, OIIO::TypeDesc type,
-                  SampleDepth depth) {
+                  SampleDepth depth, StandardErrorCapture& capture) {
   const OIIO::ImageSpec& imageSpec = input.spec();
   const size_t samples = static_cast<size_t>(imageSpec.width) *
                          static_cast<size_t>(imageSpec.height) *
                          static_cast<size_t>(imageSpec.nchannels);
   std::vector<Sample> stored(samples);
   if (!input.read_image(0, 0, 0, imageSpec.nchannels, type, stored.data())) {
-    throw ReadFailure(path, input.geterror());
+    throw ReadFailure(path, WithPrinted(input.geterror(), capture));
   }
   const ChannelMap map = MapChannels(imageSpec);
   ImageFrame image{hostkit::Frame(RgbFormatFor(depth), imageSpec.width, imageSpec.height),
@@ -160,12 +228,15 @@ SampleDepth DepthOfFormat(uint32_t pixelFormat) {
   }
 }
 
-ImageFrame ReadImage(const std::string& path) {
+ImageFrame ReadImage(const std::string& path, uint64_t maxPixels) {
+  CheckRegularFile(path, "image");
+  StandardErrorCapture capture;
   OIIO::ImageSpec config;
   config.attribute("oiio:UnassociatedAlpha", 1);
   auto input = OIIO::ImageInput::open(path, &config);
-  if (!input) throw ReadFailure(path, OIIO::geterror());
+  if (!input) throw ReadFailure(path, WithPrinted(OIIO::geterror(), capture));
   const OIIO::ImageSpec& imageSpec = input->spec();
+  CheckDeclaredPixels(path, imageSpec.width, imageSpec.height, maxPixels);
   if (imageSpec.deep) throw ReadFailure(path, "deep images are not supported");
   if (imageSpec.width <= 0 || imageSpec.height <= 0 || imageSpec.nchannels <= 0) {
     throw ReadFailure(path, "the image holds no pixels");
@@ -176,18 +247,18 @@ ImageFrame ReadImage(const std::string& path) {
   switch (imageSpec.format.basetype) {
     case OIIO::TypeDesc::UINT8:
     case OIIO::TypeDesc::INT8:
-      return ReadAs<uint8_t>(*input, path, OIIO::TypeDesc::UINT8, SampleDepth::Uint8);
+      return ReadAs<uint8_t>(*input, path, OIIO::TypeDesc::UINT8, SampleDepth::Uint8, capture);
     case OIIO::TypeDesc::UINT16:
     case OIIO::TypeDesc::INT16:
     case OIIO::TypeDesc::UINT32:
     case OIIO::TypeDesc::INT32:
     case OIIO::TypeDesc::UINT64:
     case OIIO::TypeDesc::INT64:
-      return ReadAs<uint16_t>(*input, path, OIIO::TypeDesc::UINT16, SampleDepth::Uint16);
+      return ReadAs<uint16_t>(*input, path, OIIO::TypeDesc::UINT16, SampleDepth::Uint16, capture);
     case OIIO::TypeDesc::HALF:
-      return ReadAs<float>(*input, path, OIIO::TypeDesc::FLOAT, SampleDepth::Half);
+      return ReadAs<float>(*input, path, OIIO::TypeDesc::FLOAT, SampleDepth::Half, capture);
     default:
-      return ReadAs<float>(*input, path, OIIO::TypeDesc::FLOAT, SampleDepth::Float);
+      return ReadAs<float>(*input, path, OIIO::TypeDesc::FLOAT, SampleDepth::Float, capture);
   }
 }
 
@@ -211,7 +282,9 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
   // No time stamp inside the file (TIFF would take the clock's): a frame renders to the same
   // bytes whenever and wherever it is rendered.
   imageSpec.attribute("DateTime", "");
-  if (!output->open(writePath, imageSpec)) throw WriteFailure(targetPath, output->geterror());
+  if (!output->open(writePath, imageSpec)) {
+    throw WriteFailure(targetPath, WriterFailure(output->geterror(), writePath, targetPath));
+  }
   bool written = false;
   switch (depth) {
     case SampleDepth::Uint8:
@@ -228,7 +301,38 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
           output->write_image(OIIO::TypeDesc::FLOAT, BgraToStored<float>(frame, channels).data());
       break;
   }
-  if (!written || !output->close()) throw WriteFailure(targetPath, output->geterror());
+  if (!written || !output->close()) {
+    throw WriteFailure(targetPath, WriterFailure(output->geterror(), writePath, targetPath));
+  }
+  CheckWrittenImage(writePath, targetPath, frame.width(), frame.height());
+}
+
+void CheckWrittenImage(const std::string& writePath, const std::string& targetPath, int width,
+                       int height) {
+  // What the reader says of a cut file is about the reading; the cause is the one told.
+  StandardErrorCapture capture;
+  auto input = OIIO::ImageInput::open(writePath);
+  if (!input) {
+    capture.Release();
+    OIIO::geterror();
+    const std::string cause = ShortfallCause(writePath);
+    throw WriteFailure(targetPath, cause.empty() ? "the file written reads back cut short" : cause);
+  }
+  const OIIO::ImageSpec& imageSpec = input->spec();
+  if (imageSpec.width != width || imageSpec.height != height) {
+    throw WriteFailure(targetPath, "the file written reads back as " +
+                                       std::to_string(imageSpec.width) + "x" +
+                                       std::to_string(imageSpec.height));
+  }
+  if (!DecodesInFull(writePath)) return;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) *
+                              static_cast<size_t>(imageSpec.nchannels));
+  if (!input->read_image(0, 0, 0, imageSpec.nchannels, OIIO::TypeDesc::UINT8, pixels.data())) {
+    capture.Release();
+    input->geterror();
+    const std::string cause = ShortfallCause(writePath);
+    throw WriteFailure(targetPath, cause.empty() ? "the file written reads back cut short" : cause);
+  }
 }
 
 }  // namespace lumacurve

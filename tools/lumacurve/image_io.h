@@ -25,16 +25,23 @@ uint32_t RgbFormatFor(SampleDepth depth);
 SampleDepth DepthOfFormat(uint32_t pixelFormat);
 
 // Reads the first image of a file with any format OpenImageIO reads. One or two colour channels
-// are taken as grey. Throws std::runtime_error naming the file.
-ImageFrame ReadImage(const std::string& path);
+// are taken as grey. The file must be a regular file whose image holds at most maxPixels pixels,
+// which is checked before any pixel is read. Throws std::runtime_error naming the file, in one
+// line that includes whatever the image libraries said.
+ImageFrame ReadImage(const std::string& path, uint64_t maxPixels);
 
 // Throws std::runtime_error naming the file when no image format is known for its extension.
 void CheckImageWritable(const std::string& path);
 
 // Writes frame, which must be in RgbFormatFor(depth), to writePath in the format its extension
-// names; with alpha only when withAlpha and the format can hold it. Errors name targetPath, the
-// name the user gave.
+// names; with alpha only when withAlpha and the format can hold it, then checks the written file
+// with CheckWrittenImage. Errors name targetPath, the name the user gave.
 void WriteImage(const std::string& writePath, const std::string& targetPath,
                 const hostkit::Frame& frame, bool withAlpha, SampleDepth depth);
+
+// Reads writePath back and throws std::runtime_error naming targetPath unless it holds a
+// width × height image. Writers whose short writes go unreported (PNG's) are decoded in full.
+void CheckWrittenImage(const std::string& writePath, const std::string& targetPath, int width,
+                       int height);
 
 }  // namespace lumacurve

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "input_checks.h"
 #include "param_setting.h"
 
 namespace lumacurve {
@@ -41,6 +42,7 @@ double KeyValue(const hostkit::ParamInfo& param, const nlohmann::json& value) {
 }  // namespace
 
 Keyframes ReadKeyframes(const std::string& presetPath, const hostkit::ParamModel& model) {
+  CheckRegularFile(presetPath, "preset");
   std::ifstream file(presetPath);
   if (!file) throw std::runtime_error("preset \"" + presetPath + "\": cannot be read");
   nlohmann::ordered_json preset;

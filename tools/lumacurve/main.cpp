@@ -1,5 +1,7 @@
 // lumacurve: the command line of the reference host. Parses the arguments, runs one subcommand,
 // and turns every failure into one line on standard error and a non-zero exit status.
+#include <signal.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <exception>
@@ -38,6 +40,9 @@ void TakeIfGiven(const CLI::Option* option, const std::string& value,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file size limit a write then fails with EFBIG and is reported like a full disk,
+  // instead of the signal ending the process with its temporary file left behind.
+  signal(SIGXFSZ, SIG_IGN);
   CLI::App app{"Renders pictures through the Luma Curve video effect.", "lumacurve"};
   app.fallthrough();
   // At most one subcommand; none is reported after parsing, so that a misspelt one is named.
@@ -113,6 +118,10 @@ int main(int argc, char** argv) {
       render->add_option("--crf", crf, "Video constant rate factor (libx264 and the like)");
   const CLI::Option* frameRateOption = render->add_option(
       "--frame-rate", frameRate, "Frame rate N/D of a video made from pictures (25)");
+  uint64_t maxPixels = 0;
+  const CLI::Option* maxPixelsOption = render->add_option(
+      "--max-pixels", maxPixels,
+      "Refuse inputs whose frames hold more pixels (default 268435456, or LUMACURVE_MAX_PIXELS)");
   std::string savePreset;
   const CLI::Option* savePresetOption =
       render->add_option("--save-preset", savePreset,
@@ -162,6 +171,7 @@ int main(int argc, char** argv) {
       TakeIfGiven(pixFmtOption, pixFmt, request.pixFmt);
       TakeIfGiven(frameRateOption, frameRate, request.frameRate);
       if (jobsOption->count() > 0) request.jobs = jobs;
+      if (maxPixelsOption->count() > 0) request.maxPixels = maxPixels;
       if (qualityOption->count() > 0) request.quality = quality;
       if (crfOption->count() > 0) request.crf = crf;
       const int status = lumacurve::RunRenderCommand(request, pluginPath);

@@ -25,7 +25,7 @@ MediaFrame ReadPicture(const PictureFile& file, const PictureReading& reading) {
     frame.hasAlpha = true;
     return frame;
   }
-  ImageFrame image = ReadImage(file.path);
+  ImageFrame image = ReadImage(file.path, reading.maxPixels);
   if (reading.downsample) {
     image.frame = ScaleFrame(
         image.frame,
@@ -59,7 +59,10 @@ FrameSink MakePictureSink(std::function<std::string(int64_t)> pathFor,
     AtomicOutput output(path);
     if (IsRawPath(path)) {
       WriteRawFrame(output.temporaryPath(), path, frame.frame);
-    } else {
+      output.Commit(RawFrameBytes(frame.frame));
+      return;
+    }
+    {
       const SampleDepth written = depth.value_or(frame.depth);
       WriteImage(output.temporaryPath(), path, ConvertFrame(frame.frame, RgbFormatFor(written)),
                  frame.hasAlpha, written);

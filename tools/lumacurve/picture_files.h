@@ -24,6 +24,7 @@ struct PictureReading {
   uint32_t effectFormat = 0;
   std::optional<FrameSize> rawSize;
   std::optional<DownsampleFactors> downsample;
+  uint64_t maxPixels = 0;  // pictures above it are refused before they are read
 };
 
 FrameSource MakePictureSource(std::vector<PictureFile> files, const PictureReading& reading);

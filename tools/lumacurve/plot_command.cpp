@@ -37,6 +37,8 @@ void RunPlotCommand(const PlotRequest& request, const std::string& pluginPath) {
     throw std::runtime_error("cannot write \"" + request.output +
                              "\": " + canvas.image().geterror());
   }
+  CheckWrittenImage(output.temporaryPath(), request.output, canvas.image().spec().width,
+                    canvas.image().spec().height);
   output.Commit();
 }
 

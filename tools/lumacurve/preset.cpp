@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "acv_curve.h"
+#include "input_checks.h"
 #include "param_setting.h"
 
 namespace lumacurve {
@@ -24,6 +25,7 @@ void ApplyPreset(const std::string& path, const hostkit::ParamModel& model,
     ApplyAcvCurve(path, model, values);
     return;
   }
+  CheckRegularFile(path, "preset");
   std::ifstream file(path);
   if (!file) throw PresetFailure(path, "cannot be read");
   // Ordered, so that two keys naming one parameter resolve as they stand in the file.

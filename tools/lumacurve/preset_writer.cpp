@@ -1,6 +1,8 @@
 // Presets out of parameter values: only what differs from the defaults, written atomically.
 #include "preset_writer.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -53,10 +55,13 @@ void SavePreset(const std::string& path, const hostkit::ParamModel& model,
   {
     std::ofstream file(output.temporaryPath(), std::ios::binary | std::ios::trunc);
     file << text;
-    file.close();
-    if (!file) throw std::runtime_error("cannot write the preset \"" + path + "\"");
+    if (file) file.close();
+    if (!file) {
+      throw std::runtime_error("cannot write the preset \"" + path +
+                               "\": " + std::strerror(errno != 0 ? errno : EIO));
+    }
   }
-  output.Commit();
+  output.Commit(text.size());
 }
 
 }  // namespace lumacurve

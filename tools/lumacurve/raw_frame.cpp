@@ -27,6 +27,12 @@ bool IsRawPath(const std::string& path) {
 }
 
 hostkit::Frame ReadRawFrame(const std::string& path, uint32_t pixelFormat, FrameSize size) {
+  // An empty or negative side would make an empty file a frame with no pixels.
+  if (size.width < 1 || size.height < 1) {
+    throw RawFailure(
+        "read", path,
+        std::to_string(size.width) + "x" + std::to_string(size.height) + " is not a frame size");
+  }
   const uint64_t rowBytes = static_cast<uint64_t>(size.width) * hostkit::BytesPerPixel(pixelFormat);
   // A frame row takes at most a 32-bit pitch; refusing longer rows first also keeps the expected
   // byte count within 64 bits.
@@ -40,7 +46,9 @@ hostkit::Frame ReadRawFrame(const std::string& path, uint32_t pixelFormat, Frame
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (error) throw RawFailure("read", path, error.message());
-  if (!std::filesystem::is_regular_file(status)) throw RawFailure("read", path, "not a file");
+  if (!std::filesystem::is_regular_file(status)) {
+    throw RawFailure("read", path, "not a regular file");
+  }
   const uint64_t actual = std::filesystem::file_size(path, error);
   if (error) throw RawFailure("read", path, error.message());
   if (actual != expected) {
@@ -61,16 +69,20 @@ hostkit::Frame ReadRawFrame(const std::string& path, uint32_t pixelFormat, Frame
   return frame;
 }
 
+uint64_t RawFrameBytes(const hostkit::Frame& frame) {
+  return static_cast<uint64_t>(frame.rowDataBytes()) * static_cast<uint64_t>(frame.height());
+}
+
 void WriteRawFrame(const std::string& writePath, const std::string& targetPath,
                    const hostkit::Frame& frame) {
   std::ofstream file(writePath, std::ios::binary | std::ios::trunc);
   if (!file) throw RawFailure("write", targetPath, std::strerror(errno));
   const auto rowBytes = static_cast<std::streamsize>(frame.rowDataBytes());
-  for (int32_t y = 0; y < frame.height(); ++y) {
+  for (int32_t y = 0; y < frame.height() && file; ++y) {
     file.write(reinterpret_cast<const char*>(frame.Row(y)), rowBytes);
   }
-  file.close();
-  if (!file) throw RawFailure("write", targetPath, "writing failed");
+  if (file) file.close();
+  if (!file) throw RawFailure("write", targetPath, std::strerror(errno != 0 ? errno : EIO));
 }
 
 }  // namespace lumacurve

@@ -2,6 +2,7 @@
 // the media on either side, and one render loop between them.
 #include "render_command.h"
 
+#include <hostkit/frame.h>
 #include <hostkit/pixel_format.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "effect_host.h"
 #include "frame_pattern.h"
 #include "image_io.h"
+#include "input_checks.h"
 #include "interruption.h"
 #include "keyframes.h"
 #include "option_values.h"
@@ -70,6 +72,7 @@ struct RenderPlan {
   std::optional<DownsampleFactors> downsample;
   std::optional<SampleDepth> depth;
   std::optional<FrameSize> rawSize;
+  uint64_t maxPixels = 0;
   MediaPath in;
   MediaPath out;
   std::vector<PictureFile> inputFiles;  // picture and sequence inputs
@@ -191,7 +194,12 @@ RenderPlan PlanRender(const RenderRequest& request) {
   if (!plan.in.raw && request.rawSize) {
     Refuse("--raw-size applies to a raw input (.raw or -) only, not \"" + request.input + "\"");
   }
-  if (request.rawSize) plan.rawSize = ParseFrameSize("--raw-size", *request.rawSize);
+  if (request.maxPixels && *request.maxPixels == 0) Refuse("--max-pixels: \"0\" is not 1 or more");
+  plan.maxPixels = request.maxPixels.value_or(hostkit::MaxFramePixels());
+  if (request.rawSize) {
+    plan.rawSize = ParseFrameSize("--raw-size", *request.rawSize);
+    CheckDeclaredPixels(request.input, plan.rawSize->width, plan.rawSize->height, plan.maxPixels);
+  }
   CheckMediaOptions(request, plan);
   if (!plan.out.raw && plan.out.medium == Medium::Picture) CheckImageWritable(request.output);
   if (!plan.out.raw && plan.out.medium == Medium::Sequence) {
@@ -299,7 +307,7 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
   uint32_t effectFormat = plan.pixelFormat.value_or(VX_PIXEL_FORMAT_VUYA_601_32F);
   FrameSource source;
   if (plan.in.medium == Medium::Video) {
-    videoInput = std::make_shared<VideoInput>(request.input);
+    videoInput = std::make_shared<VideoInput>(request.input, plan.maxPixels);
     const VideoPicture& picture = videoInput->picture();
     if (!plan.pixelFormat) effectFormat = EffectFormatForVideo(picture);
     if (!plan.pixelAspectGiven && picture.sampleAspect.num > 0 && picture.sampleAspect.den > 0) {
@@ -316,8 +324,8 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
   } else if (plan.in.medium == Medium::Stream) {
     source = MakeRawInputSource(effectFormat, *plan.rawSize, plan.downsample);
   } else {
-    source = MakePictureSource(plan.inputFiles,
-                               PictureReading{effectFormat, plan.rawSize, plan.downsample});
+    source = MakePictureSource(plan.inputFiles, PictureReading{effectFormat, plan.rawSize,
+                                                               plan.downsample, plan.maxPixels});
   }
 
   std::optional<MediaFrame> first = source.next();

@@ -7,6 +7,7 @@ extern "C" {
 
 #include <stdexcept>
 
+#include "input_checks.h"
 #include "interruption.h"
 
 namespace lumacurve {
@@ -20,7 +21,9 @@ int InterruptCallback(void*) { return InterruptingSignal() != 0 ? 1 : 0; }
 
 }  // namespace
 
-VideoInput::VideoInput(std::string path) : path_(std::move(path)), packet_(NewAvPacket()) {
+VideoInput::VideoInput(std::string path, uint64_t maxPixels)
+    : path_(std::move(path)), packet_(NewAvPacket()) {
+  CheckRegularFile(path_, "video");
   AVFormatContext* raw = avformat_alloc_context();
   if (raw == nullptr) throw std::bad_alloc();
   raw->interrupt_callback.callback = InterruptCallback;
@@ -48,6 +51,7 @@ VideoInput::VideoInput(std::string path) : path_(std::move(path)), packet_(NewAv
   if (decoder_->pix_fmt == AV_PIX_FMT_NONE || decoder_->width <= 0 || decoder_->height <= 0) {
     throw InputFailure(path_, "the video stream's picture size or format is unknown");
   }
+  CheckDeclaredPixels(path_, decoder_->width, decoder_->height, maxPixels);
   picture_.pixelFormat = decoder_->pix_fmt;
   picture_.width = decoder_->width;
   picture_.height = decoder_->height;

@@ -24,7 +24,9 @@ struct CopiedPackets {
 class VideoInput {
  public:
   // Opens the file and its video decoder. Throws std::runtime_error naming the file.
-  explicit VideoInput(std::string path);
+  // Refuses a path that is not a regular file, and a video stream of more than maxPixels pixels
+  // a frame, before anything is decoded.
+  VideoInput(std::string path, uint64_t maxPixels);
 
   const std::string& path() const { return path_; }
   const VideoPicture& picture() const { return picture_; }

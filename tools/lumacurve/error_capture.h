@@ -1,0 +1,26 @@
+// Libraries that print their own complaints on standard error (libpng does, through its default
+// handler) are run under this capture, so that what they say joins the tool's one error line.
+#pragma once
+
+#include <string>
+
+namespace lumacurve {
+
+// While alive, standard error (the descriptor) goes to an anonymous file. Captures are serialised
+// across threads. Release ends the capture and returns what was written; the destructor of a
+// capture never released passes what it caught on to standard error, so nothing is lost.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture();
+  ~StandardErrorCapture();
+  StandardErrorCapture(const StandardErrorCapture&) = delete;
+  StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+  std::string Release();
+
+ private:
+  int savedError_ = -1;
+  int captureFile_ = -1;
+};
+
+}  // namespace lumacurve
