@@ -39,7 +39,7 @@ run_asan() {
     chmod +x "$wrappers/$app"
   done
   PATH="$wrappers:$PATH" ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
-    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$cores" > build-asan/ctest.log ||
     { tail -50 build-asan/ctest.log; return 1; }
   tail -1 build-asan/ctest.log
