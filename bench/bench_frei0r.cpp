@@ -16,31 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "memcpy_reference.h"
+
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr double kPixels = double(kWidth) * kHeight;
-
-// A frame-sized memcpy, ns per pixel, measured once per pixel size.
-double MemcpyNsPerPixel(size_t bytesPerPixel) {
-  static std::map<size_t, double> measured;
-  if (auto it = measured.find(bytesPerPixel); it != measured.end()) return it->second;
-  const size_t bytes = size_t(kWidth) * kHeight * bytesPerPixel;
-  std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
-  std::memcpy(to.data(), from.data(), bytes);
-  double best = 0.0;
-  for (int i = 0; i < 20; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-    const double ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    if (i == 0 || ns < best) best = ns;
-  }
-  return measured[bytesPerPixel] = best / kPixels;
-}
 
 std::string DefaultModulePath() {
   if (const char* path = std::getenv("LUMACURVE_FREI0R_MODULE")) return path;
@@ -190,8 +172,8 @@ void BM_Frei0rUpdate(benchmark::State& state, bool qualified) {
   module.deinit();
   const double perPixel = totalNs / (double(state.iterations()) * kPixels);
   state.counters["ns_per_pixel"] = perPixel;
-  state.counters["x_memcpy"] = perPixel / MemcpyNsPerPixel(16);
-  state.counters["x_memcpy_8bit"] = perPixel / MemcpyNsPerPixel(4);
+  state.counters["x_memcpy"] = perPixel / MemcpyNsPerPixel(int64_t{kWidth} * kHeight, 16);
+  state.counters["x_memcpy_8bit"] = perPixel / MemcpyNsPerPixel(int64_t{kWidth} * kHeight, 4);
 }
 
 BENCHMARK_CAPTURE(BM_Frei0rUpdate, defaults, false)->Unit(benchmark::kMillisecond);

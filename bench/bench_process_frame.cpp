@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "memcpy_reference.h"
 #include "renderer/luma_curve_filter_renderer.h"
 #include "renderer/pixel_format.h"
 #include "settings_builder.h"
@@ -39,29 +40,11 @@ std::vector<float> WorkingPicture() {
   return p;
 }
 
-// A frame-sized memcpy, ns per pixel, measured once per frame size.
-double MemcpyNsPerPixel(size_t bytesPerPixel) {
-  static std::map<size_t, double> measured;
-  if (auto it = measured.find(bytesPerPixel); it != measured.end()) return it->second;
-  const size_t bytes = size_t(kWidth) * kHeight * bytesPerPixel;
-  std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
-  std::memcpy(to.data(), from.data(), bytes);
-  constexpr int kRounds = 20;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  const double ns =
-      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-  return measured[bytesPerPixel] = ns / (kRounds * kPixels);
-}
-
 void ReportPerPixel(benchmark::State& state, double totalNs, size_t bytesPerPixel) {
   const double perPixel = totalNs / (double(state.iterations()) * kPixels);
   state.counters["ns_per_pixel"] = perPixel;
-  state.counters["x_memcpy"] = perPixel / MemcpyNsPerPixel(bytesPerPixel);
+  state.counters["x_memcpy"] =
+      perPixel / MemcpyNsPerPixel(int64_t{kWidth} * kHeight, bytesPerPixel);
 }
 
 void BM_ProcessFrame(benchmark::State& state, PixelFormat format, Setup setup) {

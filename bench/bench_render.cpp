@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "memcpy_reference.h"
 #include "renderer/luma_curve_filter_renderer.h"
 #include "renderer/pixel_format.h"
 #include "settings_builder.h"
@@ -114,26 +115,6 @@ CaseSettings SettingsFor(Case c) {
   return s;
 }
 
-// A memcpy of the frame in 16-byte pixels, ns per pixel, measured once per size in this run.
-double MemcpyNsPerPixel(FrameSize size) {
-  static std::map<int64_t, double> measured;
-  const int64_t pixels = int64_t{size.width} * size.height;
-  if (auto it = measured.find(pixels); it != measured.end()) return it->second;
-  const size_t bytes = static_cast<size_t>(pixels) * 16;
-  std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
-  std::memcpy(to.data(), from.data(), bytes);
-  constexpr int kRounds = 10;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  const double ns =
-      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-  return measured[pixels] = ns / (kRounds * static_cast<double>(pixels));
-}
-
 void BM_Render(benchmark::State& state, PixelFormat format, Case c, FrameSize size) {
   Frames frames = MakeFrames(format, size);
   const CaseSettings s = SettingsFor(c);
@@ -154,7 +135,7 @@ void BM_Render(benchmark::State& state, PixelFormat format, Case c, FrameSize si
   const double pixels = static_cast<double>(size.width) * size.height;
   const double perPixel = totalNs / (static_cast<double>(state.iterations()) * pixels);
   state.counters["ns_per_pixel"] = perPixel;
-  state.counters["x_memcpy16"] = perPixel / MemcpyNsPerPixel(size);
+  state.counters["x_memcpy16"] = perPixel / MemcpyNsPerPixel(int64_t{size.width} * size.height, 16);
 }
 
 // Every thread renders frames of its own; the rate counts the pixels of all threads.
@@ -177,7 +158,8 @@ void BM_ConcurrentRender(benchmark::State& state) {
   state.counters["pixels_per_s"] = benchmark::Counter(
       pixels * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   if (state.thread_index() == 0) {
-    state.counters["memcpy16_ns_per_pixel"] = MemcpyNsPerPixel(kSize);
+    state.counters["memcpy16_ns_per_pixel"] =
+        MemcpyNsPerPixel(int64_t{kSize.width} * kSize.height, 16);
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
   }
 }
