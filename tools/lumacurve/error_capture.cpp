@@ -18,7 +18,8 @@ std::mutex& CaptureLock() {
 
 }  // namespace
 
-StandardErrorCapture::StandardErrorCapture() {
+StandardErrorCapture::StandardErrorCapture(bool active) : active_(active) {
+  if (!active_) return;
   CaptureLock().lock();
   std::fflush(stderr);
   std::cerr.flush();
@@ -58,7 +59,7 @@ StandardErrorCapture::~StandardErrorCapture() {
     const std::string text = Release();
     if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stderr);
   }
-  CaptureLock().unlock();
+  if (active_) CaptureLock().unlock();
 }
 
 }  // namespace lumacurve

@@ -11,7 +11,9 @@ namespace lumacurve {
 // capture never released passes what it caught on to standard error, so nothing is lost.
 class StandardErrorCapture {
  public:
-  StandardErrorCapture();
+  // An inactive capture does nothing at all: it neither takes the lock nor moves standard
+  // error, so readers of files whose libraries stay quiet run side by side.
+  explicit StandardErrorCapture(bool active = true);
   ~StandardErrorCapture();
   StandardErrorCapture(const StandardErrorCapture&) = delete;
   StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
@@ -19,6 +21,7 @@ class StandardErrorCapture {
   std::string Release();
 
  private:
+  bool active_;
   int savedError_ = -1;
   int captureFile_ = -1;
 };

@@ -22,7 +22,18 @@ struct MediaFrame {
   // A video frame's presentation time and duration in its stream's time base.
   std::optional<int64_t> timestamp;
   int64_t duration = 0;
+  // Set by sources whose frames can be read independently (picture files): the reading itself,
+  // left to whichever thread renders the frame, so that several pictures are read at once.
+  std::function<void(MediaFrame&)> load;
 };
+
+// Runs a frame's deferred reading, if it has one.
+inline void LoadFrame(MediaFrame& frame) {
+  if (!frame.load) return;
+  const std::function<void(MediaFrame&)> load = std::move(frame.load);
+  frame.load = nullptr;
+  load(frame);
+}
 
 // next() gives the following frame, or nothing at the end; it is called from one thread at a
 // time. total is the number of frames when it is known or can be estimated beforehand.

@@ -10,6 +10,7 @@
 #include <vxfx/vxfx_suites.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -32,6 +33,14 @@ std::string OneLine(std::string text) {
 
 std::runtime_error ReadFailure(const std::string& path, const std::string& why) {
   return std::runtime_error("cannot read image \"" + path + "\": " + OneLine(why));
+}
+
+// libpng prints its complaints on standard error by itself; the other formats' libraries report
+// through OpenImageIO only, so their files are read and written without a capture.
+bool PrintsOnStandardError(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".png";
 }
 
 // The library's error text with what it printed by itself added where it says more.
@@ -230,7 +239,7 @@ SampleDepth DepthOfFormat(uint32_t pixelFormat) {
 
 ImageFrame ReadImage(const std::string& path, uint64_t maxPixels) {
   CheckRegularFile(path, "image");
-  StandardErrorCapture capture;
+  StandardErrorCapture capture(PrintsOnStandardError(path));
   OIIO::ImageSpec config;
   config.attribute("oiio:UnassociatedAlpha", 1);
   auto input = OIIO::ImageInput::open(path, &config);
@@ -310,7 +319,7 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
 void CheckWrittenImage(const std::string& writePath, const std::string& targetPath, int width,
                        int height) {
   // What the reader says of a cut file is about the reading; the cause is the one told.
-  StandardErrorCapture capture;
+  StandardErrorCapture capture(PrintsOnStandardError(targetPath));
   auto input = OIIO::ImageInput::open(writePath);
   if (!input) {
     capture.Release();

@@ -46,7 +46,11 @@ FrameSource MakePictureSource(std::vector<PictureFile> files, const PictureReadi
   source.total = static_cast<int64_t>(list->size());
   source.next = [list, next, reading]() -> std::optional<MediaFrame> {
     if (*next == list->size()) return std::nullopt;
-    return ReadPicture((*list)[(*next)++], reading);
+    const PictureFile file = (*list)[(*next)++];
+    MediaFrame frame;
+    frame.number = file.number;
+    frame.load = [file, reading](MediaFrame& loaded) { loaded = ReadPicture(file, reading); };
+    return frame;
   };
   return source;
 }

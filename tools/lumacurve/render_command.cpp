@@ -330,6 +330,7 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
 
   std::optional<MediaFrame> first = source.next();
   if (!first) throw std::runtime_error("\"" + request.input + "\" holds no frames");
+  LoadFrame(*first);
 
   FrameSink sink;
   switch (plan.out.medium) {

@@ -1,5 +1,6 @@
 // A bounded, ordered pipeline: at most jobs + 2 frames are between reading and writing, one
-// read ahead and one waiting to be written besides those being rendered.
+// read ahead and one waiting to be written besides those being rendered. A frame whose reading
+// was deferred (a picture file) is read by the thread that renders it.
 #include "render_pipeline.h"
 
 #include <condition_variable>
@@ -47,6 +48,7 @@ void RenderWorker(PipelineState& state, const RenderFrame& render) {
       state.toRender.pop_front();
     }
     try {
+      LoadFrame(item.second);
       render(item.second);
     } catch (...) {
       state.Fail(std::current_exception());

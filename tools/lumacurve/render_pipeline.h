@@ -1,6 +1,7 @@
 // The render loop, whatever the media: frames are read on the calling thread, rendered on N
 // worker threads and written on one more thread in source order, so that decoding, rendering
 // and encoding overlap while the output stays byte for byte what one thread would write.
+// Picture files are read by the rendering threads, several at once.
 #pragma once
 
 #include <functional>
