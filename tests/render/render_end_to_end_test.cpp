@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "plugin_path.h"
+
 namespace {
 
 using hostkit::Frame;
@@ -22,13 +24,8 @@ using hostkit::RowOrder;
 constexpr uint32_t kVUya = VX_PIXEL_FORMAT_VUYA_601_32F;
 constexpr uint32_t kBgra8 = VX_PIXEL_FORMAT_BGRA_8U;
 
-std::string PluginPath() {
-  const char* dir = std::getenv("LUMACURVE_BUILD_DIR");
-  return std::string(dir != nullptr ? dir : "build") + "/LumaCurve.so";
-}
-
 std::unique_ptr<Host> StartedHost(hostkit::HostOptions options = {}) {
-  auto host = std::make_unique<Host>(PluginPath(), std::move(options));
+  auto host = std::make_unique<Host>(BuiltPluginPath(), std::move(options));
   host->Start();
   return host;
 }

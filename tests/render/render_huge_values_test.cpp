@@ -12,15 +12,12 @@
 #include <cstring>
 #include <string>
 
+#include "plugin_path.h"
+
 namespace {
 
 using hostkit::Frame;
 using hostkit::Host;
-
-std::string PluginPath() {
-  const char* dir = std::getenv("LUMACURVE_BUILD_DIR");
-  return std::string(dir != nullptr ? dir : "build") + "/LumaCurve.so";
-}
 
 // The four samples of each probe pixel in memory order: huge samples alone, together and next to
 // ordinary ones, and one ordinary pixel.
@@ -43,7 +40,7 @@ void RoundTrip(uint32_t format, const float* in, float* out) {
 // The qualifier selects luma 10 % to 90 % only, so the huge pixels are left as they are and the
 // curve lifts the ordinary one: what reaches the output is the two conversions' work.
 TEST(RenderHugeValues, HugeFiniteSamplesRenderFinite) {
-  Host host(PluginPath());
+  Host host(BuiltPluginPath());
   host.Start();
   host.SetValue("Point 2 X Luma Curve", "96");
   host.SetValue("Point 2 Y Luma Curve", "150");

@@ -11,15 +11,12 @@
 #include <cstring>
 #include <string>
 
+#include "plugin_path.h"
+
 namespace {
 
 using hostkit::Frame;
 using hostkit::Host;
-
-std::string PluginPath() {
-  const char* dir = std::getenv("LUMACURVE_BUILD_DIR");
-  return std::string(dir != nullptr ? dir : "build") + "/LumaCurve.so";
-}
 
 // Every byte of the frame from a simple generator; for the integer Y'CbCr formats that gives
 // out-of-studio-range levels too, which the conversions take as they come.
@@ -74,7 +71,7 @@ TEST(RenderMixedFormats, EachFrameIsReadInItsOwnFormat) {
       {VX_PIXEL_FORMAT_BGRA_16U, VX_PIXEL_FORMAT_VUYA_709_8U},
       {VX_PIXEL_FORMAT_VUYA_709_32F, VX_PIXEL_FORMAT_VUYA_601_16U},
   };
-  Host host(PluginPath());
+  Host host(BuiltPluginPath());
   host.Start();
   // A softened, limited selection and a curve, so that every stage reads the input.
   host.SetValue("Point 2 X Luma Curve", "96");

@@ -10,14 +10,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "plugin_path.h"
+
 namespace {
 
 using hostkit::Frame;
-
-std::string PluginPath() {
-  const char* dir = std::getenv("LUMACURVE_BUILD_DIR");
-  return std::string(dir != nullptr ? dir : "build") + "/LumaCurve.so";
-}
 
 Frame GreyRamp() {
   Frame f(VX_PIXEL_FORMAT_VUYA_601_32F, 16, 4);
@@ -34,7 +31,7 @@ Frame GreyRamp() {
 }
 
 TEST(RenderRawValues, HugeCurveAndSoftenValuesRenderWithTheSameArithmetic) {
-  hostkit::Host host(PluginPath());
+  hostkit::Host host(BuiltPluginPath());
   host.Start();
   const hostkit::ParamModel& model = host.params();
   const Frame input = GreyRamp();

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "plugin_path.h"
+
 namespace {
 
 using hostkit::Frame;
@@ -18,11 +20,6 @@ using hostkit::Host;
 constexpr uint32_t kVUya = VX_PIXEL_FORMAT_VUYA_601_32F;
 constexpr uint32_t kBgra8 = VX_PIXEL_FORMAT_BGRA_8U;
 constexpr size_t kSmallStack = 256 * 1024;
-
-std::string PluginPath() {
-  const char* dir = std::getenv("LUMACURVE_BUILD_DIR");
-  return std::string(dir != nullptr ? dir : "build") + "/LumaCurve.so";
-}
 
 struct RenderJob {
   Host* host;
@@ -39,7 +36,7 @@ void* RenderOnThread(void* argument) {
 
 // Renders on a fresh thread with the small stack; exits the (death-test) child with the result.
 void RenderWithSmallStack(uint32_t format, double soften) {
-  Host host(PluginPath());
+  Host host(BuiltPluginPath());
   host.Start();
   host.SetNumber("Luma/Start Threshold", 30.0);
   host.SetNumber("Soften", soften);
