@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Frames per second of lumacurve render with presets/demo.json on a 1080p 10-bit 4:2:2 clip (3 s
-# of testsrc2 in FFV1, FFV1 out) and on a sequence of 24 1080p 16-bit TIFF pictures, at each job
+# of testsrc2 in FFV1, FFV1 out) and on a sequence of 48 1080p 16-bit TIFF pictures, at each job
 # count of JOBS (default "1 2 4 8"), against ffmpeg re-encoding the clip without the effect; every
 # job count must write the bytes of -j 1. Usage: bench/media_throughput.sh [BUILD_DIR] (default
 # build-ipo).
@@ -35,16 +35,19 @@ for jobs in $job_counts; do
   cmp -s "$scratch/out-1.mkv" "$scratch/out-$jobs.mkv" || echo "video: -j $jobs wrote other bytes"
 done
 
-mkdir -p "$scratch/seq" "$scratch/seq-out"
-ffmpeg -v error -f lavfi -i testsrc2=size=1920x1080:rate=25:duration=0.96 -pix_fmt rgb48le \
+mkdir -p "$scratch/seq"
+ffmpeg -v error -f lavfi -i testsrc2=size=1920x1080:rate=25:duration=1.92 -pix_fmt rgb48le \
   "$scratch/seq/in.%04d.tif"
-sequence_frames=24
+sequence_frames=48
 single=""
+first_jobs=""
 for jobs in $job_counts; do
-  rm -f "$scratch/seq-out"/*
+  mkdir -p "$scratch/seq-$jobs"
   took=$(seconds "$build_dir/lumacurve" render "$scratch/seq/in.%04d.tif" \
-    "$scratch/seq-out/out.%04d.tif" -q --preset "$source_dir/presets/demo.json" -j "$jobs")
-  [ -z "$single" ] && single=$took
-  printf 'sequence, lumacurve -j %d: %.2f fps (%.2fx -j 1)\n' "$jobs" \
-    "$(ratio "$sequence_frames" "$took")" "$(ratio "$single" "$took")"
+    "$scratch/seq-$jobs/out.%04d.tif" -q --preset "$source_dir/presets/demo.json" -j "$jobs")
+  [ -z "$single" ] && single=$took && first_jobs=$jobs
+  printf 'sequence, lumacurve -j %d: %.2f fps (%.2fx -j %d)\n' "$jobs" \
+    "$(ratio "$sequence_frames" "$took")" "$(ratio "$single" "$took")" "$first_jobs"
+  diff -rq "$scratch/seq-$first_jobs" "$scratch/seq-$jobs" >/dev/null ||
+    echo "sequence: -j $jobs wrote other bytes"
 done

@@ -71,7 +71,7 @@ Frame::Frame(uint32_t pixelFormat, int32_t width, int32_t height, RowOrder order
   if (total > std::numeric_limits<size_t>::max() / 2) {
     throw std::invalid_argument("frame: too large");
   }
-  storage_.assign(static_cast<size_t>(total), std::byte{0});
+  storage_ = ZeroedBuffer(static_cast<size_t>(total));
   record_.width = width;
   record_.height = height;
   record_.rowBytes = static_cast<int32_t>(pitch);

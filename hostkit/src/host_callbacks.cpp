@@ -119,8 +119,8 @@ VXHandle NewHandle(uint64_t size) {
   if (host->options.faults.newHandleFails) return nullptr;
   try {
     auto holder = std::make_unique<HandleBlock>();
-    holder->storage.reset(new std::byte[size > 0 ? size : 1]());
-    holder->block = holder->storage.get();
+    holder->storage = ZeroedBuffer(static_cast<size_t>(size));
+    holder->block = holder->storage.data();
     VXHandle handle = &holder->block;
     {
       const std::lock_guard lock(host->resourcesMutex);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <hostkit/host.h>
+#include <hostkit/zeroed_buffer.h>
 #include <vxfx/vxfx_suites.h>
 
 #include <cstddef>
@@ -17,7 +18,7 @@ namespace hostkit {
 // A block behind a handle: the handle is the address of `block`.
 struct HandleBlock {
   void* block = nullptr;
-  std::unique_ptr<std::byte[]> storage;
+  ZeroedBuffer storage;
 };
 
 struct Host::State {

@@ -74,6 +74,24 @@ TEST(FrameLayout, MoveCloneAndWrapKeepTheRecordRight) {
   EXPECT_EQ(Frame::FromRecord(view.record()), &view);
 }
 
+// Small frames come from the heap, large ones are mapped from the kernel: both start as zeros,
+// and a move hands the pixels over whichever they are.
+TEST(FrameLayout, NewFramesAreZeroWhateverTheirSize) {
+  for (const int32_t side : {0, 3, 1024}) {
+    SCOPED_TRACE(side);
+    Frame frame(VX_PIXEL_FORMAT_VUYA_601_32F, side, side, RowOrder::TopDown, 4);
+    for (int32_t y = 0; y < side; ++y) {
+      const std::byte* row = frame.Row(y);
+      for (size_t i = 0; i < frame.rowDataBytes(); ++i) ASSERT_EQ(row[i], std::byte{0}) << y;
+    }
+    if (side == 0) continue;
+    frame.RowAs<float>(side - 1)[0] = 0.5f;
+    Frame target(VX_PIXEL_FORMAT_BGRA_8U, 1, 1);
+    target = std::move(frame);
+    EXPECT_EQ(target.RowAs<float>(side - 1)[0], 0.5f);
+  }
+}
+
 TEST(FrameLayout, BadFramesAreRefused) {
   EXPECT_THROW(Frame(0x12345678u, 2, 2), std::invalid_argument);
   EXPECT_THROW(Frame(VX_PIXEL_FORMAT_BGRA_8U, -1, 2), std::invalid_argument);

@@ -110,6 +110,25 @@ TEST_F(SequenceRender, ResumeAndSkipMissing) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(marker.data()), marker.size()), "done");
 }
 
+// Frame 2 fails at its very end (its output's name is taken by a directory), frame 4 at its
+// start (its picture is cut short): at any job count the report is frame 2's and the frames
+// before it are written, as with one thread.
+TEST_F(SequenceRender, TheLowestFailingFrameIsReportedAtAnyJobCount) {
+  std::filesystem::create_directory(Path("out.0002.tif"));
+  const std::vector<std::byte> whole = ReadBytes(Path("in.0004.png"));
+  std::ofstream(Path("in.0004.png"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(whole.data()), 100);
+  for (const int jobs : {1, 4, 4, 4}) {
+    SCOPED_TRACE(jobs);
+    std::filesystem::remove(Path("out.0001.tif"));
+    const RunResult run = Run("$LC render in.%04d.png out.#.tif -q -j " + std::to_string(jobs));
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(media_test::Lines(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("out.0002.tif"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(Path("out.0001.tif")));
+  }
+}
+
 TEST_F(SequenceRender, SequenceToVideoAndBack) {
   Ok("$LC render in.%04d.png clip.mkv --frame-rate 24 -q");
   const RunResult frames =

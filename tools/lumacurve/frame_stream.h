@@ -1,5 +1,5 @@
 // The one interface between the render loop and the media: a source hands out frames in the
-// effect's pixel format, a sink takes the rendered frames back in the same order.
+// effect's pixel format, a sink takes the rendered frames back.
 #pragma once
 
 #include <hostkit/frame.h>
@@ -44,10 +44,12 @@ struct FrameSource {
 
 // write() receives every rendered frame in source order, from one thread at a time; finish()
 // completes the output once every frame was written. Destroying a sink that was not finished
-// leaves no output behind.
+// leaves no output behind. An independent sink writes each frame on its own (a file per frame):
+// its write() is called from several threads at once, in any order.
 struct FrameSink {
   std::function<void(MediaFrame&)> write;
   std::function<void()> finish;
+  bool independent = false;
 };
 
 }  // namespace lumacurve

@@ -344,4 +344,6 @@ void CheckWrittenImage(const std::string& writePath, const std::string& targetPa
   }
 }
 
+void ReadAndWriteOnCallingThreads() { OIIO::attribute("threads", 1); }
+
 }  // namespace lumacurve

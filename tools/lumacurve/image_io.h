@@ -44,4 +44,8 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
 void CheckWrittenImage(const std::string& writePath, const std::string& targetPath, int width,
                        int height);
 
+// Has the image libraries read and write each file on the calling thread alone, for renders that
+// run their own threads, one file each: -j then bounds the threads a render uses.
+void ReadAndWriteOnCallingThreads();
+
 }  // namespace lumacurve

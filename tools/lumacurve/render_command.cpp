@@ -294,6 +294,9 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
   WarnAboutCurveOrder(values, std::cerr);
   const Keyframes keyframes = KeyframesFor(request, host->params());
   const bool batch = IsMultiFrame(plan.in.medium);
+  // Frames are the unit of parallel work in a batch, so each file is read and written by the one
+  // thread that renders its frame; a single picture keeps the image library's own threads.
+  if (batch) ReadAndWriteOnCallingThreads();
   if (batch && plan.inputFiles.empty() && plan.in.medium == Medium::Sequence) {
     if (!request.quiet) {
       std::cerr << "lumacurve: all " << plan.resumed << " frames of \"" << request.output
@@ -330,7 +333,8 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
 
   std::optional<MediaFrame> first = source.next();
   if (!first) throw std::runtime_error("\"" + request.input + "\" holds no frames");
-  LoadFrame(*first);
+  // A video output takes its size from the first frame; otherwise it is read with the others.
+  if (plan.out.medium == Medium::Video) LoadFrame(*first);
 
   FrameSink sink;
   switch (plan.out.medium) {
@@ -341,6 +345,7 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
       sink = MakePictureSink(
           [pattern = *plan.out.pattern](int64_t number) { return FramePath(pattern, number); },
           plan.depth);
+      sink.independent = true;
       break;
     case Medium::Stream:
       sink = MakeRawOutputSink();

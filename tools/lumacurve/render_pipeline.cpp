@@ -1,11 +1,17 @@
-// A bounded, ordered pipeline: at most jobs + 2 frames are between reading and writing, one
-// read ahead and one waiting to be written besides those being rendered. A frame whose reading
-// was deferred (a picture file) is read by the thread that renders it.
+// A bounded pipeline: at most jobs + 2 frames are between reading and writing. A frame whose
+// reading was deferred (a picture file) is read by the thread that renders it; a sink whose
+// frames are separate files is written by the rendering threads too, otherwise by one writer in
+// source order.
+//
+// Failures are settled as one thread would meet them: the failure of the lowest frame wins, the
+// frames before it are still finished and none after it is started, so the error reported and
+// the frames completed do not depend on the number of threads or on their timing.
 #include "render_pipeline.h"
 
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -17,6 +23,8 @@
 namespace lumacurve {
 namespace {
 
+constexpr int64_t kNoFailure = std::numeric_limits<int64_t>::max();
+
 struct PipelineState {
   std::mutex mutex;
   std::condition_variable changed;
@@ -25,34 +33,59 @@ struct PipelineState {
   int64_t read = 0;
   int64_t inFlight = 0;
   bool readingDone = false;
-  bool stopped = false;
+  int64_t failedAt = kNoFailure;
   std::exception_ptr failure;
 
-  void Fail(std::exception_ptr error) {
+  void Fail(int64_t index, std::exception_ptr error) {
     const std::lock_guard<std::mutex> lock(mutex);
-    if (!failure) failure = std::move(error);
-    stopped = true;
+    if (index < failedAt) {
+      failedAt = index;
+      failure = std::move(error);
+    }
     changed.notify_all();
   }
 };
 
-void RenderWorker(PipelineState& state, const RenderFrame& render) {
+// A frame taken off a sink, written or not, frees its place for the reader.
+void FrameLeft(PipelineState& state) {
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  --state.inFlight;
+  state.changed.notify_all();
+}
+
+void WriteFrame(FrameSink& sink, MediaFrame& frame, const std::function<void()>& written) {
+  ThrowIfInterrupted();
+  sink.write(frame);
+  written();
+}
+
+void RenderWorker(PipelineState& state, const RenderFrame& render, FrameSink& sink,
+                  const std::function<void()>& written) {
   for (;;) {
     std::pair<int64_t, MediaFrame> item;
     {
       std::unique_lock<std::mutex> lock(state.mutex);
-      state.changed.wait(
-          lock, [&] { return state.stopped || !state.toRender.empty() || state.readingDone; });
-      if (state.stopped || state.toRender.empty()) return;
+      state.changed.wait(lock, [&] {
+        return state.failedAt != kNoFailure || !state.toRender.empty() || state.readingDone;
+      });
+      // Frames are queued in source order, so once the first is past a failure all are.
+      if (state.toRender.empty() || state.toRender.front().first >= state.failedAt) return;
       item = std::move(state.toRender.front());
       state.toRender.pop_front();
     }
     try {
+      ThrowIfInterrupted();
       LoadFrame(item.second);
       render(item.second);
+      if (sink.independent) WriteFrame(sink, item.second, written);
     } catch (...) {
-      state.Fail(std::current_exception());
-      return;
+      state.Fail(item.first, std::current_exception());
+      FrameLeft(state);
+      continue;
+    }
+    if (sink.independent) {
+      FrameLeft(state);
+      continue;
     }
     const std::lock_guard<std::mutex> lock(state.mutex);
     state.toWrite.emplace(item.first, std::move(item.second));
@@ -60,48 +93,47 @@ void RenderWorker(PipelineState& state, const RenderFrame& render) {
   }
 }
 
-void WriteWorker(PipelineState& state, FrameSink& sink, const std::function<void()>& written) {
+void OrderedWriter(PipelineState& state, FrameSink& sink, const std::function<void()>& written) {
   for (int64_t next = 0;; ++next) {
     MediaFrame frame;
     {
       std::unique_lock<std::mutex> lock(state.mutex);
       state.changed.wait(lock, [&] {
-        return state.stopped || state.toWrite.count(next) > 0 ||
+        return next >= state.failedAt || state.toWrite.count(next) > 0 ||
                (state.readingDone && next == state.read);
       });
-      if (state.stopped) return;
+      if (next >= state.failedAt) return;
       const auto found = state.toWrite.find(next);
       if (found == state.toWrite.end()) return;
       frame = std::move(found->second);
       state.toWrite.erase(found);
     }
     try {
-      ThrowIfInterrupted();
-      sink.write(frame);
-      written();
+      WriteFrame(sink, frame, written);
     } catch (...) {
-      state.Fail(std::current_exception());
+      state.Fail(next, std::current_exception());
       return;
     }
-    const std::lock_guard<std::mutex> lock(state.mutex);
-    --state.inFlight;
-    state.changed.notify_all();
+    FrameLeft(state);
   }
 }
 
 void ReadFrames(PipelineState& state, FrameSource& source, int64_t capacity) {
   for (;;) {
+    int64_t index = 0;
     {
       std::unique_lock<std::mutex> lock(state.mutex);
-      state.changed.wait(lock, [&] { return state.stopped || state.inFlight < capacity; });
-      if (state.stopped) return;
+      state.changed.wait(lock,
+                         [&] { return state.failedAt != kNoFailure || state.inFlight < capacity; });
+      if (state.failedAt != kNoFailure) return;
+      index = state.read;
     }
     std::optional<MediaFrame> frame;
     try {
       ThrowIfInterrupted();
       frame = source.next();
     } catch (...) {
-      state.Fail(std::current_exception());
+      state.Fail(index, std::current_exception());
       return;
     }
     const std::lock_guard<std::mutex> lock(state.mutex);
@@ -125,9 +157,14 @@ void RunPipeline(FrameSource& source, FrameSink& sink, const RenderFrame& render
   std::vector<std::jthread> threads;
   threads.reserve(static_cast<size_t>(workers) + 1);
   for (int i = 0; i < workers; ++i) {
-    threads.emplace_back([&state, &render] { RenderWorker(state, render); });
+    threads.emplace_back([&state, &render, &sink, &frameWritten] {
+      RenderWorker(state, render, sink, frameWritten);
+    });
   }
-  threads.emplace_back([&state, &sink, &frameWritten] { WriteWorker(state, sink, frameWritten); });
+  if (!sink.independent) {
+    threads.emplace_back(
+        [&state, &sink, &frameWritten] { OrderedWriter(state, sink, frameWritten); });
+  }
   ReadFrames(state, source, static_cast<int64_t>(workers) + 2);
   threads.clear();
   if (state.failure) std::rethrow_exception(state.failure);

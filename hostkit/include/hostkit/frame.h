@@ -2,11 +2,11 @@
 #pragma once
 
 #include <hostkit/pixel_format.h>
+#include <hostkit/zeroed_buffer.h>
 #include <vxfx/vxfx_core.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace hostkit {
 
@@ -85,7 +85,7 @@ class Frame {
 
   uint32_t pixelFormat_ = 0;
   VXFrame record_{};
-  std::vector<std::byte> storage_;
+  ZeroedBuffer storage_;
 };
 
 // The host's rectangle copy: srcRect of src into dst at dstRect (left, top, right, bottom; right
