@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Frames per second of lumacurve render with presets/demo.json on a 1080p 10-bit 4:2:2 clip (3 s
-# of testsrc2 in FFV1, FFV1 out) and on a sequence of 48 1080p 16-bit TIFF pictures, at each job
+# of testsrc2 in FFV1, FFV1 out) and on a sequence of 96 1080p 16-bit TIFF pictures, at each job
 # count of JOBS (default "1 2 4 8"), against ffmpeg re-encoding the clip without the effect; every
 # job count must write the bytes of -j 1. Usage: bench/media_throughput.sh [BUILD_DIR] (default
 # build-ipo).
@@ -36,9 +36,9 @@ for jobs in $job_counts; do
 done
 
 mkdir -p "$scratch/seq"
-ffmpeg -v error -f lavfi -i testsrc2=size=1920x1080:rate=25:duration=1.92 -pix_fmt rgb48le \
+ffmpeg -v error -f lavfi -i testsrc2=size=1920x1080:rate=25:duration=3.84 -pix_fmt rgb48le \
   "$scratch/seq/in.%04d.tif"
-sequence_frames=48
+sequence_frames=96
 single=""
 first_jobs=""
 for jobs in $job_counts; do
