@@ -1,5 +1,5 @@
 // Per-pixel cost of the numeric core on a 1920 x 1080 frame: the luma curve, the mask kernels and
-// the soften filter. Each benchmark reports the time per pixel.
+// the soften filter, per pixel and a row at a time. Each benchmark reports the time per pixel.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -7,11 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "curve/curve_row.h"
+#include "curve/curve_row_table.h"
+#include "qualifier/prepared_qualifier.h"
 #include "qualifier/qualifier_kernel.h"
+#include "qualifier/qualifier_row_kernel.h"
 #include "qualifier/qualifier_settings.h"
 #include "qualifier/soften_mask.h"
 #include "renderer/luma_curve_filter_renderer.h"
 #include "settings_builder.h"
+#include "simd/simd_target.h"
 
 namespace {
 
@@ -41,29 +46,37 @@ struct TestFrame {
   }
 };
 
+// Sixteen points zigzagging 6 levels either side of the identity, with their spline prepared.
+struct ZigzagCurve {
+  CurvePoints points;
+  std::array<float, 16> secondDerivatives{};
+  size_t used = 0;
+  explicit ZigzagCurve(const LumaCurveFilterRenderer& renderer) {
+    for (size_t i = 0; i < 16; ++i) {
+      points.x[i] = static_cast<float>(i) * 17.0f;
+      points.y[i] = points.x[i] + (i % 2 == 0 ? 6.0f : -6.0f);
+    }
+    points.y[0] = 0.0f;
+    points.y[15] = 255.0f;
+    const RenderSettings settings =
+        MakeRenderSettings(points, kOutputModeComposite, QualifierBuilder());
+    int32_t count = 0;
+    renderer.CountCurvePoints(&settings, &count);
+    used = static_cast<size_t>(count);
+    renderer.PrepareCurveSpline(points.x, points.y, used, secondDerivatives.data());
+  }
+};
+
 void BM_EvaluateCurve16Points(benchmark::State& state) {
   const LumaCurveFilterRenderer renderer;
-  // Sixteen points zigzagging 6 levels either side of the identity.
-  CurvePoints curve;
-  for (size_t i = 0; i < 16; ++i) {
-    curve.x[i] = static_cast<float>(i) * 17.0f;
-    curve.y[i] = curve.x[i] + (i % 2 == 0 ? 6.0f : -6.0f);
-  }
-  curve.y[0] = 0.0f;
-  curve.y[15] = 255.0f;
-  const RenderSettings settings =
-      MakeRenderSettings(curve, kOutputModeComposite, QualifierBuilder());
-  int32_t used = 0;
-  renderer.CountCurvePoints(&settings, &used);
-  std::array<float, 16> secondDerivatives{};
-  renderer.PrepareCurveSpline(curve.x, curve.y, static_cast<size_t>(used),
-                              secondDerivatives.data());
+  const ZigzagCurve curve(renderer);
   const TestFrame frame;
   std::vector<float> out(kPixels);
   for (auto _ : state) {
     for (size_t i = 0; i < kPixels; ++i) {
-      out[i] = renderer.EvaluateCurve(curve.x, curve.y, secondDerivatives.data(),
-                                      static_cast<size_t>(used), frame.y[i] * 255.0f);
+      out[i] =
+          renderer.EvaluateCurve(curve.points.x, curve.points.y, curve.secondDerivatives.data(),
+                                 curve.used, frame.y[i] * 255.0f);
     }
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
@@ -71,6 +84,52 @@ void BM_EvaluateCurve16Points(benchmark::State& state) {
   ReportPerPixel(state);
 }
 BENCHMARK(BM_EvaluateCurve16Points)->Unit(benchmark::kMillisecond);
+
+// The same curve a row of 1920 values at a time on this processor's SIMD target, as the frame
+// pipeline evaluates it (the values stay in the first-level cache).
+void BM_CurveRow16Points(benchmark::State& state) {
+  const LumaCurveFilterRenderer renderer;
+  const ZigzagCurve curve(renderer);
+  const CurveRowTable table = PrepareCurveRowTable(curve.points.x, curve.points.y,
+                                                   curve.secondDerivatives.data(), curve.used);
+  const CurveRowFunction row = CurveRowFor(DetectSimdTarget());
+  const TestFrame frame;
+  std::vector<float> values(kWidth);
+  for (int32_t i = 0; i < kWidth; ++i) values[i] = frame.y[i] * 255.0f;
+  std::vector<float> out(kWidth);
+  for (auto _ : state) {
+    for (int32_t r = 0; r < kHeight; ++r) row(renderer, table, values.data(), kWidth, out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  ReportPerPixel(state);
+}
+BENCHMARK(BM_CurveRow16Points)->Unit(benchmark::kMillisecond);
+
+// The row kernel of the limiting qualifier over one row of 1920 working-format pixels, again and
+// again: the mask arithmetic alone, without the frame's memory traffic.
+void BM_QualifierRowAllChannels(benchmark::State& state) {
+  const QualifierSettings settings = LimitingQualifier();
+  const QualifierRowKernel kernel = SelectQualifierRowKernel(&settings);
+  const PreparedQualifier prepared = PrepareQualifier(settings);
+  const TestFrame frame;
+  std::vector<float> pixels(4 * static_cast<size_t>(kWidth));
+  for (int32_t i = 0; i < kWidth; ++i) {
+    const size_t at = static_cast<size_t>(kWidth) * 37 + static_cast<size_t>(i);
+    pixels[4 * i] = frame.v[at];
+    pixels[4 * i + 1] = frame.u[at];
+    pixels[4 * i + 2] = frame.y[at];
+    pixels[4 * i + 3] = 1.0f;
+  }
+  std::vector<float> mask(kWidth);
+  for (auto _ : state) {
+    for (int32_t r = 0; r < kHeight; ++r) kernel(pixels.data(), kWidth, &prepared, mask.data());
+    benchmark::DoNotOptimize(mask.data());
+    benchmark::ClobberMemory();
+  }
+  ReportPerPixel(state);
+}
+BENCHMARK(BM_QualifierRowAllChannels)->Unit(benchmark::kMillisecond);
 
 // One kernel per pixel, the way the frame pipeline calls it: copies of Y, U and V.
 void RunKernel(benchmark::State& state, const QualifierSettings& settings) {

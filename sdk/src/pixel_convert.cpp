@@ -34,7 +34,6 @@ extern "C" int32_t PixelConvert(const void* source, int32_t sourceStride, uint32
                                       : pixels * BytesPerPixel(kServiceFormats[to].sampleType);
   if (from == to && source == destination && sourceStep == destinationStep) return VX_SERVICE_OK;
 
-  // Asked on every call rather than kept: the service holds no state of its own.
   RowRoutine convertRow =
       WorkingRowRoutine(DetectSimdTarget(), static_cast<size_t>(from), static_cast<size_t>(to));
   if (convertRow == nullptr) {

@@ -27,18 +27,19 @@ LANE_KERNEL void EvaluateCurveRow(const LumaCurveFilterRenderer& renderer,
   }
   const hn::ScalableTag<float> d;
   using L = HwyLanes<hn::ScalableTag<float>>;
+  const CurveLaneSetup<L> setup = SetUpCurveLanes<L>(table);
   const size_t lanes = hn::Lanes(d);
   const size_t total = static_cast<size_t>(count);
   size_t i = 0;
   for (; i + lanes <= total; i += lanes) {
-    hn::StoreU(CurveLanes<L>(table, hn::LoadU(d, values + i)), d, results + i);
+    hn::StoreU(CurveLanes<L>(setup, hn::LoadU(d, values + i)), d, results + i);
   }
   if (i == total) return;
   constexpr size_t kMaxLanes = HWY_MAX_BYTES / sizeof(float);
   alignas(HWY_MAX_BYTES) float padded[kMaxLanes] = {};
   const size_t left = total - i;
   for (size_t k = 0; k < left; ++k) padded[k] = values[i + k];
-  hn::Store(CurveLanes<L>(table, hn::Load(d, padded)), d, padded);
+  hn::Store(CurveLanes<L>(setup, hn::Load(d, padded)), d, padded);
   for (size_t k = 0; k < left; ++k) results[i + k] = padded[k];
 }
 
@@ -52,8 +53,9 @@ HWY_AFTER_NAMESPACE();
 void EvaluateCurveRowBaseline(const LumaCurveFilterRenderer& renderer, const CurveRowTable& table,
                               const float* values, int32_t count, float* results) {
   if (table.countable) {
+    const CurveLaneSetup<ScalarLanes<float>> setup = SetUpCurveLanes<ScalarLanes<float>>(table);
     for (int32_t i = 0; i < count; ++i) {
-      results[i] = CurveLanes<ScalarLanes<float>>(table, values[i]);
+      results[i] = CurveLanes<ScalarLanes<float>>(setup, values[i]);
     }
     return;
   }

@@ -1,5 +1,6 @@
 // The per-frame curve table of the row evaluation.
 #include <cstddef>
+#include <limits>
 
 #include "curve/curve_row_table.h"
 
@@ -28,6 +29,10 @@ CurveRowTable PrepareCurveRowTable(const float* curveX, const float* curveY,
     table.x[i] = curveX[i];
     table.y[i] = curveY[i];
     table.y2[i] = secondDerivatives[i];
+  }
+  for (size_t i = 0; i < static_cast<size_t>(kCurveRowTablePoints - 2); ++i) {
+    table.innerX[i] =
+        i + 2 < usedPointCount ? curveX[i + 1] : -std::numeric_limits<float>::infinity();
   }
   return table;
 }

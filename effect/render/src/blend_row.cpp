@@ -60,6 +60,7 @@ LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const flo
   const size_t lanes = hn::Lanes(d);
   const auto zero = hn::Zero(d);
   const auto one = hn::Set(d, 1.0f);
+  const CurveLaneSetup<L> setup = SetUpCurveLanes<L>(curve);
   auto step = [&](const float* pixels, const float* masks, const float* values, float* result) {
     hn::Vec<D> v, u, y, a;
     hn::LoadInterleaved4(d, pixels, v, u, y, a);
@@ -72,7 +73,7 @@ LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const flo
       if (!hn::AllTrue(d, hn::Lt(m, hn::Set(d, k::kMaskThreshold)))) {
         const auto c = values != nullptr
                            ? hn::LoadU(d, values)
-                           : CurveLanes<L>(curve, hn::Mul(y, hn::Set(d, k::kCurveWhite)));
+                           : CurveLanes<L>(setup, hn::Mul(y, hn::Set(d, k::kCurveWhite)));
         blended = BlendLanes<L>(y, m, c);
       }
       if constexpr (kMode == k::WrittenMode::kLuma) {
@@ -143,6 +144,7 @@ template <k::WrittenMode kMode>
 void BlendRowBaseline(const LumaCurveFilterRenderer& renderer, const CurveRowTable& curve,
                       const float* in, const float* mask, int32_t count, float* out) {
   using L = ScalarLanes<float>;
+  const CurveLaneSetup<L> setup = SetUpCurveLanes<L>(curve);
   for (int32_t x = 0; x < count; ++x) {
     const float* pixel = in + 4 * static_cast<ptrdiff_t>(x);
     float* result = out + 4 * static_cast<ptrdiff_t>(x);
@@ -160,7 +162,7 @@ void BlendRowBaseline(const LumaCurveFilterRenderer& renderer, const CurveRowTab
       float blended = y;
       if (!(m < k::kMaskThreshold)) {
         const float value = y * k::kCurveWhite;
-        const float c = curve.countable ? CurveLanes<L>(curve, value)
+        const float c = curve.countable ? CurveLanes<L>(setup, value)
                                         : renderer.EvaluateCurve(curve.curveX, curve.curveY,
                                                                  curve.secondDerivatives,
                                                                  curve.usedPointCount, value);

@@ -18,7 +18,8 @@ inline bool CpuHasF16c() {
 }
 #endif
 
-inline SimdTarget DetectSimdTarget() {
+// The processor's answer, asked of it directly.
+inline SimdTarget DetectSimdTargetOfProcessor() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
   const bool sse4 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1") &&
@@ -32,4 +33,11 @@ inline SimdTarget DetectSimdTarget() {
 #else
   return SimdTarget::kBaseline;
 #endif
+}
+
+// Worked out once per process and constant after that: the processor does not change, and under
+// a hypervisor the cpuid instruction traps and costs microseconds, too much for a call per row.
+inline SimdTarget DetectSimdTarget() {
+  static const SimdTarget target = DetectSimdTargetOfProcessor();
+  return target;
 }

@@ -1,52 +1,86 @@
 // The curve evaluation over the lane type, for curves whose used X values never decrease: the
 // same straight-line rules and spline arithmetic as EvaluateCurve, the interval found by counting
-// the points at or below the value instead of by bisection.
+// the points above the value instead of by bisection. What depends on the table alone is set up
+// once per row, outside the loop over the vectors.
 #pragma once
 
 #include "curve/curve_row_table.h"
 #include "qualifier/lane_inline.h"
 
 template <typename L>
-LANE_INLINE typename L::V CurveLanes(const CurveRowTable& t, typename L::V v) {
+struct CurveLaneSetup {
   using V = typename L::V;
   using M = typename L::M;
-  if (t.identity) return v;
-  constexpr float kWhite = 255.0f;
-  const V zero = L::Set(0.0f);
-  const V one = L::Set(1.0f);
-  const V white = L::Set(kWhite);
-  const int32_t last = t.pointCount - 1;
-
-  // Below the first point: at black down at unit rate, at white up, otherwise flat to 0.
-  const V firstX = L::Set(t.x[0]);
-  const V firstY = L::Set(t.y[0]);
-  const V belowFlat = L::Select(L::Ge(v, zero), firstY, L::Add(firstY, v));
-  const V below = L::Select(
-      L::MaskOf(t.y[0] == 0.0f), L::Sub(v, firstX),
-      L::Select(L::MaskOf(t.y[0] == kWhite), L::Sub(L::Add(firstX, white), v), belowFlat));
-  const V lastX = L::Set(t.x[last]);
-  const V lastY = L::Set(t.y[last]);
-  const V aboveFlat = L::Select(L::Le(v, white), lastY, L::Sub(v, L::Sub(white, lastY)));
-  const V above = L::Select(
-      L::MaskOf(t.y[last] == 0.0f), L::Sub(lastX, v),
-      L::Select(L::MaskOf(t.y[last] == kWhite), L::Sub(L::Add(v, white), lastX), aboveFlat));
-
-  // The bisection's test, x[mid] > v, counted over the inner points: a NaN settles on the last
-  // interval, as it does there. With no inner point every value has the same interval.
+  const CurveRowTable* table;
+  int32_t last;  // the last used point
+  V firstX, firstY, firstXPlusWhite;
+  V lastX, lastY, whiteMinusLastY;
+  // Below the first point: at black down at unit rate, at white up, otherwise flat to 0; above
+  // the last the same rules mirrored.
+  M belowDown, belowUp, aboveDown, aboveUp;
+  // The one interval of a curve without inner points.
   V xLo, xHi, yLo, yHi, y2Lo, y2Hi;
-  if (last <= 1) {
-    xLo = L::Set(t.x[0]);
-    xHi = L::Set(t.x[t.upperOffset]);
-    yLo = L::Set(t.y[0]);
-    yHi = L::Set(t.y[t.upperOffset]);
-    y2Lo = L::Set(t.y2[0]);
-    y2Hi = L::Set(t.y2[t.upperOffset]);
-  } else {
-    V lower = zero;
-    for (int32_t i = 1; i < last; ++i) {
-      lower = L::Add(lower, L::Select(L::Not(L::Gt(L::Set(t.x[i]), v)), one, zero));
+};
+
+template <typename L>
+LANE_INLINE CurveLaneSetup<L> SetUpCurveLanes(const CurveRowTable& t) {
+  constexpr float kWhite = 255.0f;
+  CurveLaneSetup<L> s{};
+  s.table = &t;
+  if (t.identity) return s;
+  s.last = t.pointCount - 1;
+  s.firstX = L::Set(t.x[0]);
+  s.firstY = L::Set(t.y[0]);
+  s.firstXPlusWhite = L::Add(s.firstX, L::Set(kWhite));
+  s.lastX = L::Set(t.x[s.last]);
+  s.lastY = L::Set(t.y[s.last]);
+  s.whiteMinusLastY = L::Sub(L::Set(kWhite), s.lastY);
+  s.belowDown = L::MaskOf(t.y[0] == 0.0f);
+  s.belowUp = L::MaskOf(t.y[0] == kWhite);
+  s.aboveDown = L::MaskOf(t.y[s.last] == 0.0f);
+  s.aboveUp = L::MaskOf(t.y[s.last] == kWhite);
+  s.xLo = L::Set(t.x[0]);
+  s.xHi = L::Set(t.x[t.upperOffset]);
+  s.yLo = L::Set(t.y[0]);
+  s.yHi = L::Set(t.y[t.upperOffset]);
+  s.y2Lo = L::Set(t.y2[0]);
+  s.y2Hi = L::Set(t.y2[t.upperOffset]);
+  return s;
+}
+
+template <typename L>
+LANE_INLINE typename L::V CurveLanes(const CurveLaneSetup<L>& s, typename L::V v) {
+  using V = typename L::V;
+  using M = typename L::M;
+  const CurveRowTable& t = *s.table;
+  if (t.identity) return v;
+  const V zero = L::Set(0.0f);
+  const V white = L::Set(255.0f);
+
+  const V belowFlat = L::Select(L::Ge(v, zero), s.firstY, L::Add(s.firstY, v));
+  const V below = L::Select(s.belowDown, L::Sub(v, s.firstX),
+                            L::Select(s.belowUp, L::Sub(s.firstXPlusWhite, v), belowFlat));
+  const V aboveFlat = L::Select(L::Le(v, white), s.lastY, L::Sub(v, s.whiteMinusLastY));
+  const V above = L::Select(s.aboveDown, L::Sub(s.lastX, v),
+                            L::Select(s.aboveUp, L::Sub(L::Add(v, white), s.lastX), aboveFlat));
+
+  // The bisection's test, x[mid] > v: the interval is the last one less one for every inner
+  // point above v (a NaN is above none and settles on the last interval, as it does there). Two
+  // counts over alternate slots keep the chain of additions short. With no inner point every
+  // value has the same interval.
+  V xLo = s.xLo, xHi = s.xHi, yLo = s.yLo, yHi = s.yHi, y2Lo = s.y2Lo, y2Hi = s.y2Hi;
+  if (s.last > 1) {
+    using I = typename L::I;
+    constexpr int32_t kSlots = kCurveRowTablePoints - 2;
+    I even = L::IndexSet(s.last - 1);
+    I odd = L::IndexSet(0);
+#pragma GCC unroll 7
+    for (int32_t i = 0; i < kSlots; i += 2) {
+      even = L::IndexSubtractIf(L::Gt(L::Set(t.innerX[i]), v), even);
+      odd = L::IndexSubtractIf(L::Gt(L::Set(t.innerX[i + 1]), v), odd);
     }
-    const V upper = L::Add(lower, one);
+    const I lower = L::IndexAdd(even, odd);
+    const I upper = L::IndexAdd(lower, L::IndexSet(1));
     xLo = L::Gather(t.x, lower);
     xHi = L::Gather(t.x, upper);
     yLo = L::Gather(t.y, lower);
@@ -63,6 +97,6 @@ LANE_INLINE typename L::V CurveLanes(const CurveRowTable& t, typename L::V v) {
                          L::Mul(h, h));
   // An interval of no width leaves the value as it is.
   const V inside = L::Select(L::Eq(h, zero), v, L::AddSixthInDouble(linear, cubic));
-  const M isBelow = L::Lt(v, firstX);
-  return L::Select(isBelow, below, L::Select(L::Gt(v, lastX), above, inside));
+  const M isBelow = L::Lt(v, s.firstX);
+  return L::Select(isBelow, below, L::Select(L::Gt(v, s.lastX), above, inside));
 }

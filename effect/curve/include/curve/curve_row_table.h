@@ -22,6 +22,9 @@ struct CurveRowTable {
   alignas(64) float x[kCurveRowTablePoints];
   alignas(64) float y[kCurveRowTablePoints];
   alignas(64) float y2[kCurveRowTablePoints];
+  // The inner points' X (x[1] .. x[pointCount - 2]), the slots after them -infinity, which no
+  // value lies below: the lanes compare every slot, whatever the number of points.
+  alignas(64) float innerX[kCurveRowTablePoints - 2];
 };
 
 // Fills the table for the curve EvaluateCurve would evaluate with the same arguments.

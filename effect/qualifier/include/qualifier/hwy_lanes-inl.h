@@ -70,15 +70,20 @@ struct HwyLanes {
 
   static V Atan2(V y, V x) { return Atan2Lanes<HwyLanes<D>>(y, x); }
   static V AddSixthInDouble(V linear, V cubic) { return AddSixthInDoubleLanes(D(), linear, cubic); }
+  // Table positions as integer lanes; a true mask lane is all ones, -1 as an integer.
+  using I = hn::VFromD<DI>;
+  static I IndexSet(int32_t value) { return hn::Set(DI(), value); }
+  static I IndexAdd(I a, I b) { return hn::Add(a, b); }
+  static I IndexSubtractIf(M m, I count) {
+    return hn::Add(count, hn::BitCast(DI(), hn::VecFromMask(D(), m)));
+  }
   // A table of at most 16 entries: on AVX2 two in-register permutes, elsewhere a gather.
-  static V Gather(const T* table, V index) {
-    const auto i = hn::ConvertTo(DI(), index);
+  static V Gather(const T* table, I i) {
     if constexpr (HWY_TARGET == HWY_AVX2 && sizeof(T) == 4) {
       const D d;
-      const auto low = hn::TableLookupLanes(hn::LoadU(d, table),
-                                            hn::IndicesFromVec(d, hn::And(i, hn::Set(DI(), 7))));
-      const auto high = hn::TableLookupLanes(hn::LoadU(d, table + 8),
-                                             hn::IndicesFromVec(d, hn::And(i, hn::Set(DI(), 7))));
+      const auto within = hn::IndicesFromVec(d, hn::And(i, hn::Set(DI(), 7)));
+      const auto low = hn::TableLookupLanes(hn::LoadU(d, table), within);
+      const auto high = hn::TableLookupLanes(hn::LoadU(d, table + 8), within);
       return hn::IfThenElse(hn::RebindMask(d, hn::Lt(i, hn::Set(DI(), 8))), low, high);
     } else {
       return hn::GatherIndex(D(), table, i);

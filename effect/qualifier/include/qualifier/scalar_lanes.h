@@ -45,8 +45,12 @@ struct ScalarLanes {
   static V AddSixthInDouble(V linear, V cubic) {
     return static_cast<V>(static_cast<double>(linear) + static_cast<double>(cubic) / 6.0);
   }
-  // table[index], the index a whole number held as a value; tables hold at most 16 entries.
-  static V Gather(const T* table, V index) { return table[static_cast<int32_t>(index)]; }
+  // Table positions: a count kept as integers and table[index] of tables of at most 16 entries.
+  using I = int32_t;
+  static I IndexSet(int32_t value) { return value; }
+  static I IndexAdd(I a, I b) { return a + b; }
+  static I IndexSubtractIf(M m, I count) { return m ? count - 1 : count; }
+  static V Gather(const T* table, I index) { return table[index]; }
   // The float's bit pattern read as a signed integer, converted to float (single lanes only).
   static V BitsToValue(V a) { return static_cast<V>(std::bit_cast<int32_t>(a)); }
   // The float whose pattern is a truncated to an integer. Callers select the result only for a
