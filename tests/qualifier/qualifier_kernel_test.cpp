@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "qualifier/channel_values.h"
+#include "qualifier/clamp_unit.h"
 #include "qualifier/fast_pow.h"
 #include "qualifier/hue_membership.h"
 #include "qualifier/qualifier_settings.h"
@@ -78,6 +79,18 @@ TEST(WrapUnit, FoldsOntoTheCircleKeepingZeroAndOne) {
                                         {2.0f, 0.0f},
                                         {-2.5f, 0.5f}}) {
     EXPECT_EQ(WrapUnit(c.in), c.out) << "WrapUnit(" << c.in << ")";
+  }
+}
+
+// The lane clamp (minimum and maximum instructions) keeps ClampUnit's bits: NaN of either sign
+// and -0 pass through, everything outside 0..1 lands on its end.
+TEST(ClampUnit, LanesKeepTheBitsOfTheComparisons) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const float v : {kNaN, -kNaN, -inf, -2.0f, -0x1p-149f, -0.0f, 0.0f, 0x1p-149f, 0.5f,
+                        std::nextafter(1.0f, 0.0f), 1.0f, std::nextafter(1.0f, 2.0f), inf}) {
+    EXPECT_EQ(std::bit_cast<uint32_t>(ClampUnitLanes<ScalarLanes<float>>(v)),
+              std::bit_cast<uint32_t>(ClampUnit(v)))
+        << v;
   }
 }
 

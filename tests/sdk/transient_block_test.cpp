@@ -9,11 +9,13 @@
 namespace {
 
 TEST(TransientBlock, SmallAndFrameSizedBlocksAreLentWholeAndReturned) {
-  for (const uint64_t bytes : {uint64_t{1}, uint64_t{4096}, uint64_t{3} << 20, uint64_t{33177600}}) {
+  for (const uint64_t bytes :
+       {uint64_t{1}, uint64_t{4096}, uint64_t{3} << 20, uint64_t{33177600}}) {
     SCOPED_TRACE(bytes);
     uint64_t handle = 0;
     uint64_t releaseValue = 0;
-    auto* block = static_cast<unsigned char*>(AllocateTransientBlock(bytes, &handle, &releaseValue));
+    auto* block =
+        static_cast<unsigned char*>(AllocateTransientBlock(bytes, &handle, &releaseValue));
     ASSERT_NE(block, nullptr);
     EXPECT_NE(handle, 0u);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u);

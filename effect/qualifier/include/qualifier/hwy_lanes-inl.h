@@ -62,6 +62,9 @@ struct HwyLanes {
   static M Or(M a, M b) { return hn::Or(a, b); }
   static M Not(M a) { return hn::Not(a); }
   static V Select(M m, V yes, V no) { return hn::IfThenElse(m, yes, no); }
+  // minps/maxps: a where a < b (a > b) holds, b otherwise, as ScalarLanes.
+  static V Min(V a, V b) { return hn::Min(a, b); }
+  static V Max(V a, V b) { return hn::Max(a, b); }
   static bool AllTrue(M m) { return hn::AllTrue(D(), m); }
   static bool AllFalse(M m) { return hn::AllFalse(D(), m); }
   static M IsPositiveZero(V a) {

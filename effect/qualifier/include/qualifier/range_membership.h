@@ -103,7 +103,7 @@ LANE_INLINE typename L::V RangeMembershipLanes(const PreparedRange& r, typename 
   const V riseOut = RangeRiseLanes<L, kWrapping>(x, L::Set(r.end));
   const V falling = L::Select(L::And(L::Ge(riseOut, zero), L::Lt(riseOut, L::Set(r.rampOut))),
                               L::Sub(one, L::Mul(riseOut, L::Set(r.rampOutReciprocal))), zero);
-  const V ramps = ClampUnitLanes<L>(L::Select(L::Gt(rising, falling), rising, falling));
+  const V ramps = ClampUnitLanes<L>(L::Max(rising, falling));
   // The estimate may reach 1 a little before the threshold.
   const M full = L::Or(L::Or(L::MaskOf(r.everyValue), onPlateau), L::Ge(rising, one));
   return L::Select(full, one, ramps);

@@ -35,6 +35,9 @@ struct ScalarLanes {
   static M Or(M a, M b) { return a || b; }
   static M Not(M a) { return !a; }
   static V Select(M m, V yes, V no) { return m ? yes : no; }
+  // The x86 rule, whatever the operands: a where the comparison holds, b otherwise (NaN, -0).
+  static V Min(V a, V b) { return a < b ? a : b; }
+  static V Max(V a, V b) { return a > b ? a : b; }
   static bool AllTrue(M m) { return m; }
   static bool AllFalse(M m) { return !m; }
   // Single lanes only: +0 told apart from -0 by its bits.
