@@ -10,6 +10,7 @@
 
 #include "curve/curve_row_table.h"
 #include "host_services/scoped_transient_block.h"
+#include "plane_block.h"
 #include "qualifier/prepared_qualifier.h"
 #include "qualifier/qualifier_row_kernel.h"
 #include "qualifier/soften_mask.h"
@@ -77,11 +78,11 @@ void ComputeMaskPlane(const FrameJob& job, float* rowBuffer, float* maskPlane) {
 
 // Two planes of width × height floats; both null unless both could be had, or when a row stride
 // in bytes would not fit the filter's 32-bit stride. They are not cleared: the mask pass writes
-// every cell of the mask plane and the row filter every cell of the scratch plane, so the pages
-// are first touched by the writes that fill them.
+// every cell of the mask plane and the row filter every cell of the scratch plane (large planes
+// come zeroed by the kernel anyway).
 struct MaskPlanes {
-  std::unique_ptr<float[]> mask;
-  std::unique_ptr<float[]> scratch;
+  PlaneBlock mask;
+  PlaneBlock scratch;
 };
 
 MaskPlanes ObtainMaskPlanes(int32_t width, int32_t height) {
@@ -90,8 +91,8 @@ MaskPlanes ObtainMaskPlanes(int32_t width, int32_t height) {
   if (stride > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return planes;
   const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
   if (count > std::numeric_limits<size_t>::max() / sizeof(float)) return planes;
-  planes.mask.reset(new (std::nothrow) float[static_cast<size_t>(count)]);
-  planes.scratch.reset(new (std::nothrow) float[static_cast<size_t>(count)]);
+  planes.mask = ObtainPlaneBlock(static_cast<size_t>(count));
+  planes.scratch = ObtainPlaneBlock(static_cast<size_t>(count));
   if (!planes.mask || !planes.scratch) return MaskPlanes{};
   return planes;
 }
