@@ -27,7 +27,8 @@ LANE_INLINE CurveLaneSetup<L> SetUpCurveLanes(const CurveRowTable& t) {
   constexpr float kWhite = 255.0f;
   CurveLaneSetup<L> s{};
   s.table = &t;
-  if (t.identity) return s;
+  // A curve the lanes do not count is never evaluated here: its table holds no points.
+  if (t.identity || !t.countable) return s;
   s.last = t.pointCount - 1;
   s.firstX = L::Set(t.x[0]);
   s.firstY = L::Set(t.y[0]);
