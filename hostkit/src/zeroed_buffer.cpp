@@ -21,7 +21,6 @@ ZeroedBuffer::ZeroedBuffer(size_t size) : size_(size) {
     // Advice only: without huge pages the block is the same, in small pages.
     madvise(block, size, MADV_HUGEPAGE);
     data_ = static_cast<std::byte*>(block);
-    mapped_ = size;
     return;
   }
   data_ = static_cast<std::byte*>(std::calloc(size > 0 ? size : 1, 1));
@@ -29,16 +28,13 @@ ZeroedBuffer::ZeroedBuffer(size_t size) : size_(size) {
 }
 
 ZeroedBuffer::ZeroedBuffer(ZeroedBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      mapped_(std::exchange(other.mapped_, 0)) {}
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
 
 ZeroedBuffer& ZeroedBuffer::operator=(ZeroedBuffer&& other) noexcept {
   if (this != &other) {
     Release();
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
-    mapped_ = std::exchange(other.mapped_, 0);
   }
   return *this;
 }
@@ -47,8 +43,9 @@ ZeroedBuffer::~ZeroedBuffer() { Release(); }
 
 void ZeroedBuffer::Release() noexcept {
   if (data_ == nullptr) return;
-  if (mapped_ > 0) {
-    munmap(data_, mapped_);
+  // The size alone tells which way the block came.
+  if (size_ >= kMappedFrom) {
+    munmap(data_, size_);
   } else {
     std::free(data_);
   }

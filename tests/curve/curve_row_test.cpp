@@ -17,6 +17,7 @@
 #include "curve/curve_row_table.h"
 #include "renderer/luma_curve_filter_renderer.h"
 #include "simd/simd_target.h"
+#include "simd_targets_under_test.h"
 
 namespace {
 
@@ -80,14 +81,6 @@ std::vector<float> ValuesFor(const Curve& c, std::mt19937& rng) {
   return values;
 }
 
-std::vector<SimdTarget> TargetsUnderTest() {
-  std::vector<SimdTarget> targets{SimdTarget::kBaseline};
-  const SimdTarget best = DetectSimdTarget();
-  if (best != SimdTarget::kBaseline) targets.push_back(SimdTarget::kSse4);
-  if (best == SimdTarget::kAvx2) targets.push_back(SimdTarget::kAvx2);
-  return targets;
-}
-
 TEST(CurveRow, EveryTargetMatchesEvaluateCurve) {
   std::mt19937 rng(31);
   const LumaCurveFilterRenderer renderer;
@@ -100,7 +93,7 @@ TEST(CurveRow, EveryTargetMatchesEvaluateCurve) {
       for (size_t i = 0; i < values.size(); ++i) {
         want[i] = renderer.EvaluateCurve(c.x, c.y, c.y2, c.used, values[i]);
       }
-      for (SimdTarget target : TargetsUnderTest()) {
+      for (const auto& [name, target] : SimdTargetsUnderTest()) {
         const CurveRowFunction row = CurveRowFor(target);
         for (int32_t length : {static_cast<int32_t>(values.size()), 1, 3, 5, 7, 9, 13}) {
           std::vector<float> got(static_cast<size_t>(length));
@@ -108,8 +101,8 @@ TEST(CurveRow, EveryTargetMatchesEvaluateCurve) {
           for (size_t i = 0; i < got.size(); ++i) {
             if (std::bit_cast<uint32_t>(got[i]) != std::bit_cast<uint32_t>(want[i])) {
               ADD_FAILURE() << "order " << static_cast<int>(order) << ", curve " << k << ", target "
-                            << static_cast<int>(target) << ", value " << values[i] << ": " << got[i]
-                            << " instead of " << want[i];
+                            << name << ", value " << values[i] << ": " << got[i] << " instead of "
+                            << want[i];
               return;
             }
           }

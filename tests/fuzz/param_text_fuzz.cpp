@@ -19,23 +19,13 @@
 #include <vector>
 
 #include "byte_reader.h"
+#include "shared_host.h"
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "param_text fuzz: %s\n", what.c_str());
   std::abort();
-}
-
-hostkit::Host& SharedHost() {
-  static const std::unique_ptr<hostkit::Host> host = [] {
-    const char* path = std::getenv("LUMACURVE_PLUGIN");
-    auto started = std::make_unique<hostkit::Host>(path != nullptr ? path : LUMACURVE_PLUGIN_PATH);
-    started->Start();
-    if (started->params().params.empty()) Fail("the plug-in defines no parameters");
-    return started;
-  }();
-  return *host;
 }
 
 std::string RawText(ByteReader& in) {
@@ -199,6 +189,7 @@ void CheckedSet(const hostkit::ParamModel& model, hostkit::ParamValues& values,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const hostkit::ParamModel& model = SharedHost().params();
+  if (model.params.empty()) Fail("the plug-in defines no parameters");
   ByteReader in(data, size);
   hostkit::ParamValues values = hostkit::DefaultParamValues(model);
   const uint32_t steps = 1 + in.Pick(8);

@@ -16,18 +16,9 @@
 #include "acv_curve.h"
 #include "keyframes.h"
 #include "preset.h"
+#include "shared_host.h"
 
 namespace {
-
-hostkit::Host& SharedHost() {
-  static const std::unique_ptr<hostkit::Host> host = [] {
-    const char* path = std::getenv("LUMACURVE_PLUGIN");
-    auto started = std::make_unique<hostkit::Host>(path != nullptr ? path : LUMACURVE_PLUGIN_PATH);
-    started->Start();
-    return started;
-  }();
-  return *host;
-}
 
 // The input's bytes as a file of the given extension, removed when done.
 class ScratchFile {

@@ -16,22 +16,13 @@
 #include <vector>
 
 #include "byte_reader.h"
+#include "shared_host.h"
 
 namespace {
 
 constexpr size_t kGuardBytes = 64;
 constexpr uint8_t kGuard = 0xCD;
 constexpr int32_t kMaxSide = 48;
-
-hostkit::Host& SharedHost() {
-  static const std::unique_ptr<hostkit::Host> host = [] {
-    const char* path = std::getenv("LUMACURVE_PLUGIN");
-    auto started = std::make_unique<hostkit::Host>(path != nullptr ? path : LUMACURVE_PLUGIN_PATH);
-    started->Start();
-    return started;
-  }();
-  return *host;
-}
 
 double SpecialValue(uint32_t which) {
   constexpr double kSpecials[] = {std::numeric_limits<double>::quiet_NaN(),

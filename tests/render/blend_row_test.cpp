@@ -17,6 +17,7 @@
 #include "renderer/luma_curve_filter_renderer.h"
 #include "settings_builder.h"
 #include "simd/simd_target.h"
+#include "simd_targets_under_test.h"
 
 namespace {
 
@@ -59,14 +60,6 @@ void ReferencePixel(const PreparedCurve& c, int32_t mode, const float* in, float
   }
 }
 
-std::vector<SimdTarget> TargetsUnderTest() {
-  std::vector<SimdTarget> targets{SimdTarget::kBaseline};
-  const SimdTarget best = DetectSimdTarget();
-  if (best != SimdTarget::kBaseline) targets.push_back(SimdTarget::kSse4);
-  if (best == SimdTarget::kAvx2) targets.push_back(SimdTarget::kAvx2);
-  return targets;
-}
-
 TEST(BlendRow, EveryTargetWritesTheScalarRuleBits) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> sample(-0.3f, 1.3f);
@@ -87,7 +80,7 @@ TEST(BlendRow, EveryTargetWritesTheScalarRuleBits) {
   for (const CurvePoints& points : curves) {
     const PreparedCurve c = Prepare(points);
     const CurveRowTable table = PrepareCurveRowTable(c.points.x, c.points.y, c.y2, c.used);
-    for (SimdTarget target : TargetsUnderTest()) {
+    for (const auto& [name, target] : SimdTargetsUnderTest()) {
       const BlendRowFunctions blends = BlendRowsFor(target);
       for (int32_t mode : {kOutputModeComposite, kOutputModeLuma, kOutputModeMask}) {
         const BlendRowFunction blend = mode == kOutputModeLuma   ? blends.luma
@@ -103,8 +96,8 @@ TEST(BlendRow, EveryTargetWritesTheScalarRuleBits) {
             for (int ch = 0; ch < 4; ++ch) {
               ASSERT_EQ(std::bit_cast<uint32_t>(got[4 * static_cast<size_t>(x) + ch]),
                         std::bit_cast<uint32_t>(want[ch]))
-                  << "target " << static_cast<int>(target) << ", mode " << mode << ", pixel " << x
-                  << " of " << count << ", channel " << ch << ", mask " << maskRow[x];
+                  << "target " << name << ", mode " << mode << ", pixel " << x << " of " << count
+                  << ", channel " << ch << ", mask " << maskRow[x];
             }
           }
         }

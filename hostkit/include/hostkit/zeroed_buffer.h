@@ -27,7 +27,6 @@ class ZeroedBuffer {
 
   std::byte* data_ = nullptr;
   size_t size_ = 0;
-  size_t mapped_ = 0;  // bytes mapped from the kernel; 0 when the block came from the heap
 };
 
 }  // namespace hostkit

@@ -55,7 +55,8 @@ int32_t PixelConvert(const void* source, int32_t sourceStride, uint32_t sourceFo
                      int32_t pixelsPerRow, int32_t rowCount, int32_t channels);
 
 /* Lends a writable block of at least byteCount bytes. *handle is non-zero when a block was lent;
- * on failure the result is null and *handle is 0. */
+ * on failure the result is null and *handle is 0. The block goes back through FreeTransientBlock
+ * with the handle and the release value given with it (0 when releaseValue was null). */
 void* AllocateTransientBlock(uint64_t byteCount, uint64_t* handle, uint64_t* releaseValue);
 void FreeTransientBlock(uint64_t handle, uint64_t releaseValue);
 
