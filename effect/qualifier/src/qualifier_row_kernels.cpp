@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "qualifier/hwy_lanes-inl.h"
+#include "qualifier/paired_lanes.h"
 #include "qualifier/prepared_qualifier.h"
 #include "qualifier/qualifier_kernel.h"
 #include "qualifier/qualifier_mask_lanes.h"
@@ -32,6 +33,17 @@ LANE_KERNEL void QualifierRowVariant(const float* pixels, int32_t count,
   // A local copy, which the stores to mask cannot alias, so its broadcasts stay out of the loop.
   const PreparedQualifier settings = *prepared;
   size_t x = 0;
+  // Two vectors at a time: the arc tangent's and the ramps' long chains of dependent roundings
+  // would otherwise leave the processor waiting on each other within one vector.
+  using P = PairedLanes<L>;
+  for (; x + 2 * lanes <= total; x += 2 * lanes) {
+    typename P::V v, u, y, a;
+    hn::LoadInterleaved4(d, pixels + 4 * x, v.first, u.first, y.first, a.first);
+    hn::LoadInterleaved4(d, pixels + 4 * (x + lanes), v.second, u.second, y.second, a.second);
+    const typename P::V m = QualifierMaskLanes<P, kIndex>(settings, y, u, v);
+    hn::StoreU(m.first, d, mask + x);
+    hn::StoreU(m.second, d, mask + x + lanes);
+  }
   for (; x + lanes <= total; x += lanes) {
     hn::Vec<decltype(d)> v, u, y, a;
     hn::LoadInterleaved4(d, pixels + 4 * x, v, u, y, a);

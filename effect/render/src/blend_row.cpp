@@ -15,6 +15,7 @@
 
 #include "curve/curve_lanes.h"
 #include "qualifier/hwy_lanes-inl.h"
+#include "qualifier/paired_lanes.h"
 #include "qualifier/scalar_lanes.h"
 
 #ifndef RENDER_BLEND_ROW_CONSTANTS_
@@ -84,6 +85,35 @@ LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const flo
     }
   };
   size_t x = 0;
+  if constexpr (kMode != k::WrittenMode::kMask) {
+    // Two vectors at a time, so that the curve's chain of dependent roundings of one hides the
+    // other's.
+    using P = PairedLanes<L>;
+    const CurveLaneSetup<P> pairedSetup = SetUpCurveLanes<P>(curve);
+    for (; x + 2 * lanes <= count; x += 2 * lanes) {
+      typename P::V v, u, y, a;
+      const float* pixels = in + 4 * x;
+      hn::LoadInterleaved4(d, pixels, v.first, u.first, y.first, a.first);
+      hn::LoadInterleaved4(d, pixels + 4 * lanes, v.second, u.second, y.second, a.second);
+      const typename P::V m = {hn::LoadU(d, mask + x), hn::LoadU(d, mask + x + lanes)};
+      typename P::V blended = y;
+      if (!P::AllTrue(P::Lt(m, P::Set(k::kMaskThreshold)))) {
+        const typename P::V c = curveValues != nullptr
+                                    ? typename P::V{hn::LoadU(d, curveValues + x),
+                                                    hn::LoadU(d, curveValues + x + lanes)}
+                                    : CurveLanes<P>(pairedSetup, P::Mul(y, P::Set(k::kCurveWhite)));
+        blended = BlendLanes<P>(y, m, c);
+      }
+      float* result = out + 4 * x;
+      if constexpr (kMode == k::WrittenMode::kLuma) {
+        hn::StoreInterleaved4(zero, zero, blended.first, one, d, result);
+        hn::StoreInterleaved4(zero, zero, blended.second, one, d, result + 4 * lanes);
+      } else {
+        hn::StoreInterleaved4(v.first, u.first, blended.first, a.first, d, result);
+        hn::StoreInterleaved4(v.second, u.second, blended.second, a.second, d, result + 4 * lanes);
+      }
+    }
+  }
   for (; x + lanes <= count; x += lanes) {
     step(in + 4 * x, mask + x, curveValues != nullptr ? curveValues + x : nullptr, out + 4 * x);
   }
