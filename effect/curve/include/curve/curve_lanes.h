@@ -12,7 +12,8 @@ struct CurveLaneSetup {
   using V = typename L::V;
   using M = typename L::M;
   const CurveRowTable* table;
-  int32_t last;  // the last used point
+  int32_t last;          // the last used point
+  int32_t countedSlots;  // the inner points' slots, rounded up to whole pairs
   V firstX, firstY, firstXPlusWhite;
   V lastX, lastY, whiteMinusLastY;
   // Below the first point: at black down at unit rate, at white up, otherwise flat to 0; above
@@ -30,6 +31,7 @@ LANE_INLINE CurveLaneSetup<L> SetUpCurveLanes(const CurveRowTable& t) {
   // A curve the lanes do not count is never evaluated here: its table holds no points.
   if (t.identity || !t.countable) return s;
   s.last = t.pointCount - 1;
+  s.countedSlots = (t.pointCount - 2 + 1) / 2 * 2;
   s.firstX = L::Set(t.x[0]);
   s.firstY = L::Set(t.y[0]);
   s.firstXPlusWhite = L::Add(s.firstX, L::Set(kWhite));
@@ -75,8 +77,11 @@ LANE_INLINE typename L::V CurveLanes(const CurveLaneSetup<L>& s, typename L::V v
     constexpr int32_t kSlots = kCurveRowTablePoints - 2;
     I even = L::IndexSet(s.last - 1);
     I odd = L::IndexSet(0);
+    // The slots after the inner points hold -infinity, above no value: most curves have few
+    // points, and the same count for every vector of the row keeps the branch predicted.
 #pragma GCC unroll 7
     for (int32_t i = 0; i < kSlots; i += 2) {
+      if (i >= s.countedSlots) break;
       even = L::IndexSubtractIf(L::Gt(L::Set(t.innerX[i]), v), even);
       odd = L::IndexSubtractIf(L::Gt(L::Set(t.innerX[i + 1]), v), odd);
     }
