@@ -87,12 +87,22 @@ LANE_INLINE typename L::V CurveLanes(const CurveLaneSetup<L>& s, typename L::V v
     }
     const I lower = L::IndexAdd(even, odd);
     const I upper = L::IndexAdd(lower, L::IndexSet(1));
-    xLo = L::Gather(t.x, lower);
-    xHi = L::Gather(t.x, upper);
-    yLo = L::Gather(t.y, lower);
-    yHi = L::Gather(t.y, upper);
-    y2Lo = L::Gather(t.y2, lower);
-    y2Hi = L::Gather(t.y2, upper);
+    // Curves of up to 8 points, most of them, find every position in the tables' first half.
+    if (s.last < 8) {
+      xLo = L::GatherFromFirst8(t.x, lower);
+      xHi = L::GatherFromFirst8(t.x, upper);
+      yLo = L::GatherFromFirst8(t.y, lower);
+      yHi = L::GatherFromFirst8(t.y, upper);
+      y2Lo = L::GatherFromFirst8(t.y2, lower);
+      y2Hi = L::GatherFromFirst8(t.y2, upper);
+    } else {
+      xLo = L::Gather(t.x, lower);
+      xHi = L::Gather(t.x, upper);
+      yLo = L::Gather(t.y, lower);
+      yHi = L::Gather(t.y, upper);
+      y2Lo = L::Gather(t.y2, lower);
+      y2Hi = L::Gather(t.y2, upper);
+    }
   }
   const V h = L::Sub(xHi, xLo);
   const V a = L::Div(L::Sub(xHi, v), h);

@@ -92,6 +92,15 @@ struct HwyLanes {
       return hn::GatherIndex(D(), table, i);
     }
   }
+  // The same for positions below 8: one permute on AVX2.
+  static V GatherFromFirst8(const T* table, I i) {
+    if constexpr (HWY_TARGET == HWY_AVX2 && sizeof(T) == 4) {
+      const D d;
+      return hn::TableLookupLanes(hn::LoadU(d, table), hn::IndicesFromVec(d, i));
+    } else {
+      return hn::GatherIndex(D(), table, i);
+    }
+  }
   static V BitsToValue(V a) { return hn::ConvertTo(D(), hn::BitCast(DI(), a)); }
   static V ValueToBits(V a) { return hn::BitCast(D(), hn::ConvertTo(DI(), a)); }
 };

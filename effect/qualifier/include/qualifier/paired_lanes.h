@@ -85,6 +85,9 @@ struct PairedLanes {
   LANE_INLINE static V Gather(const T* table, I index) {
     return {L::Gather(table, index.first), L::Gather(table, index.second)};
   }
+  LANE_INLINE static V GatherFromFirst8(const T* table, I index) {
+    return {L::GatherFromFirst8(table, index.first), L::GatherFromFirst8(table, index.second)};
+  }
   LANE_INLINE static V BitsToValue(V a) {
     return {L::BitsToValue(a.first), L::BitsToValue(a.second)};
   }

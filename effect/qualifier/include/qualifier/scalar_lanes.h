@@ -54,6 +54,7 @@ struct ScalarLanes {
   static I IndexAdd(I a, I b) { return a + b; }
   static I IndexSubtractIf(M m, I count) { return m ? count - 1 : count; }
   static V Gather(const T* table, I index) { return table[index]; }
+  static V GatherFromFirst8(const T* table, I index) { return table[index]; }
   // The float's bit pattern read as a signed integer, converted to float (single lanes only).
   static V BitsToValue(V a) { return static_cast<V>(std::bit_cast<int32_t>(a)); }
   // The float whose pattern is a truncated to an integer. Callers select the result only for a
