@@ -1,6 +1,6 @@
 // A host may hand an input frame whose pixel format differs from the output's: each frame is read
 // and written in its own format, so the render equals one whose input was first converted into
-// the working format by the conversion service.
+// the working format by the conversion service, also when both frames share one block of memory.
 #include <gtest/gtest.h>
 #include <hostkit/hostkit.h>
 #include <vxfx/vxfx_pixel_service.h>
@@ -60,6 +60,28 @@ Frame InWorkingFormat(const Frame& f) {
   return working;
 }
 
+// Rows wider than the pieces a row is converted in, with a short last piece.
+constexpr int32_t kWidth = 600;
+constexpr int32_t kHeight = 40;
+
+// A softened, limited selection and a curve, so that every stage reads the input.
+void StartLimitingHost(Host& host) {
+  host.Start();
+  host.SetValue("Point 2 X Luma Curve", "96");
+  host.SetValue("Point 2 Y Luma Curve", "150");
+  host.SetValue("Point 3 X Luma Curve", "255");
+  host.SetValue("Point 3 Y Luma Curve", "255");
+  host.SetValue("Luma/Start Threshold", "20");
+  host.SetValue("Luma/Start Softness", "10");
+  host.SetValue("Soften", "3");
+}
+
+void ExpectSameRows(const Frame& got, const Frame& want) {
+  for (int32_t y = 0; y < got.height(); ++y) {
+    ASSERT_EQ(std::memcmp(got.Row(y), want.Row(y), got.rowDataBytes()), 0) << "row " << y;
+  }
+}
+
 TEST(RenderMixedFormats, EachFrameIsReadInItsOwnFormat) {
   const struct {
     uint32_t input;
@@ -72,31 +94,40 @@ TEST(RenderMixedFormats, EachFrameIsReadInItsOwnFormat) {
       {VX_PIXEL_FORMAT_VUYA_709_32F, VX_PIXEL_FORMAT_VUYA_601_16U},
   };
   Host host(BuiltPluginPath());
-  host.Start();
-  // A softened, limited selection and a curve, so that every stage reads the input.
-  host.SetValue("Point 2 X Luma Curve", "96");
-  host.SetValue("Point 2 Y Luma Curve", "150");
-  host.SetValue("Point 3 X Luma Curve", "255");
-  host.SetValue("Point 3 Y Luma Curve", "255");
-  host.SetValue("Luma/Start Threshold", "20");
-  host.SetValue("Luma/Start Softness", "10");
-  host.SetValue("Soften", "3");
+  StartLimitingHost(host);
   for (const auto& pair : pairs) {
     SCOPED_TRACE(hostkit::PixelFormatName(pair.input) + " into " +
                  hostkit::PixelFormatName(pair.output));
-    Frame input(pair.input, 64, 64);
+    Frame input(pair.input, kWidth, kHeight);
     Fill(input);
-    Frame output(pair.output, 64, 64);
+    Frame output(pair.output, kWidth, kHeight);
     ASSERT_EQ(host.Render(input, output).code, VX_ERR_NONE);
 
     const Frame working = InWorkingFormat(input);
-    Frame expected(pair.output, 64, 64);
+    Frame expected(pair.output, kWidth, kHeight);
     ASSERT_EQ(host.Render(working, expected).code, VX_ERR_NONE);
-    for (int32_t y = 0; y < 64; ++y) {
-      ASSERT_EQ(std::memcmp(output.Row(y), expected.Row(y), output.rowDataBytes()), 0)
-          << "row " << y;
-    }
+    ExpectSameRows(output, expected);
   }
+}
+
+// Output pixels four times the size of the input ones, written over the input in place: every
+// output row must still come from the whole input row.
+TEST(RenderMixedFormats, LargerOutputPixelsRenderedInPlace) {
+  Host host(BuiltPluginPath());
+  StartLimitingHost(host);
+  Frame input(VX_PIXEL_FORMAT_BGRA_8U, kWidth, kHeight);
+  Fill(input);
+  Frame expected(VX_PIXEL_FORMAT_BGRA_32F, kWidth, kHeight);
+  ASSERT_EQ(host.Render(input, expected).code, VX_ERR_NONE);
+
+  Frame shared(VX_PIXEL_FORMAT_BGRA_32F, kWidth, kHeight);
+  for (int32_t y = 0; y < kHeight; ++y) {
+    std::memcpy(shared.Row(y), input.Row(y), input.rowDataBytes());
+  }
+  const Frame sharedInput =
+      Frame::Wrap(VX_PIXEL_FORMAT_BGRA_8U, kWidth, kHeight, shared.Row(0), shared.rowBytes());
+  ASSERT_EQ(host.Render(sharedInput, shared).code, VX_ERR_NONE);
+  ExpectSameRows(shared, expected);
 }
 
 }  // namespace

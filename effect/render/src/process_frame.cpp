@@ -52,27 +52,38 @@ Byte* RowAt(Byte* pixels, int32_t rowBytes, int32_t y) {
   return pixels + static_cast<ptrdiff_t>(y) * static_cast<ptrdiff_t>(rowBytes);
 }
 
-// The row as working-format pixels: the frame's own memory when it is already in the working
-// format, otherwise its conversion into the row buffer; null when the row cannot be converted.
-const float* ReadWorkingRow(const unsigned char* row, PixelFormat format, float* rowBuffer,
-                            int32_t width) {
-  if (format == kWorkingPixelFormat) return reinterpret_cast<const float*>(row);
-  if (!ConvertRowToWorkingFormat(row, format, rowBuffer, width)) return nullptr;
+// Rows in another format than the working one are converted, worked and converted back this
+// many pixels at a time, so that the converted pixels stay in the first-level cache from the
+// conversion in to the conversion out.
+constexpr int32_t kChunk = kMaskRun;
+
+// Pixels [x, x + count) of a row as working-format pixels: the frame's own memory when it is
+// already in the working format, otherwise their conversion into the row buffer; null when they
+// cannot be converted.
+const float* ReadWorkingPixels(const unsigned char* row, PixelFormat format, int32_t x,
+                               int32_t count, float* rowBuffer) {
+  const ptrdiff_t offset = static_cast<ptrdiff_t>(x) * PixelFormatBytes(format);
+  if (format == kWorkingPixelFormat) return reinterpret_cast<const float*>(row + offset);
+  if (!ConvertRowToWorkingFormat(row + offset, format, rowBuffer, count)) return nullptr;
   return rowBuffer;
 }
 
-// The whole frame's mask, one value per pixel, row by row; rows that cannot be read are 0. Every
-// cell is written here, so the plane needs no clearing beforehand.
+// The whole frame's mask, one value per pixel, row by row; pixels that cannot be read are 0.
+// Every cell is written here, so the plane needs no clearing beforehand.
 void ComputeMaskPlane(const FrameJob& job, float* rowBuffer, float* maskPlane) {
+  const int32_t chunk = job.sourceFormat == kWorkingPixelFormat ? job.width : kChunk;
   for (int32_t y = 0; y < job.height; ++y) {
     const unsigned char* sourceRow = RowAt(job.source, job.sourceRowBytes, y);
-    const float* in = ReadWorkingRow(sourceRow, job.sourceFormat, rowBuffer, job.width);
     float* maskRow = maskPlane + static_cast<ptrdiff_t>(y) * job.width;
-    if (in == nullptr) {
-      std::fill(maskRow, maskRow + job.width, 0.0f);
-      continue;
+    for (int32_t x = 0; x < job.width; x += chunk) {
+      const int32_t count = std::min(chunk, job.width - x);
+      const float* in = ReadWorkingPixels(sourceRow, job.sourceFormat, x, count, rowBuffer);
+      if (in == nullptr) {
+        std::fill(maskRow + x, maskRow + x + count, 0.0f);
+        continue;
+      }
+      job.rowKernel(in, count, job.qualifier, maskRow + x);
     }
-    job.rowKernel(in, job.width, job.qualifier, maskRow);
   }
 }
 
@@ -107,29 +118,61 @@ void SoftenMaskPlane(const FrameJob& job, MaskPlanes& planes) {
              static_cast<double>(qualifier.softenSigmaY), kSoftenColumns);
 }
 
-// Every row: read, masks (from the plane, or the row kernel a run at a time), curve and blend
-// in place into the output row, write.
+// The byte range a frame's rows may touch, for strides of either sign.
+struct ByteSpan {
+  uintptr_t first;
+  uintptr_t end;
+};
+
+ByteSpan FrameSpan(const unsigned char* pixels, int32_t rowBytes, int32_t height) {
+  const int64_t step = rowBytes;
+  const int64_t lastRow = (static_cast<int64_t>(height) - 1) * step;
+  const int64_t low = std::min<int64_t>(0, lastRow);
+  const int64_t high = std::max<int64_t>(0, lastRow) + (step < 0 ? -step : step);
+  const auto base = reinterpret_cast<uintptr_t>(pixels);
+  return {base + static_cast<uintptr_t>(low), base + static_cast<uintptr_t>(high)};
+}
+
+// Whether the main pass may write a chunk before the rest of its row has been read: not when the
+// output pixels are larger than the input ones and the frames share memory, as the chunk's
+// output would overwrite input pixels further along the row.
+bool ChunksMayOverlap(const FrameJob& job) {
+  if (PixelFormatBytes(job.destinationFormat) <= PixelFormatBytes(job.sourceFormat)) return false;
+  const ByteSpan source = FrameSpan(job.source, job.sourceRowBytes, job.height);
+  const ByteSpan destination = FrameSpan(job.destination, job.destinationRowBytes, job.height);
+  return source.first < destination.end && destination.first < source.end;
+}
+
+// Every row, a chunk at a time: read, masks (from the plane, or the row kernel a run at a
+// time), curve and blend in place into the output pixels, write.
 void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, float* rowBuffer,
                  const float* maskPlane) {
   const bool destinationIsWorking = job.destinationFormat == kWorkingPixelFormat;
+  const bool bothWorking = destinationIsWorking && job.sourceFormat == kWorkingPixelFormat;
+  const int32_t chunk = bothWorking || ChunksMayOverlap(job) ? job.width : kChunk;
+  const ptrdiff_t destinationPixelBytes = PixelFormatBytes(job.destinationFormat);
   alignas(64) float maskRun[kMaskRun];
   for (int32_t y = 0; y < job.height; ++y) {
     const unsigned char* sourceRow = RowAt(job.source, job.sourceRowBytes, y);
     unsigned char* destinationRow = RowAt(job.destination, job.destinationRowBytes, y);
-    const float* in = ReadWorkingRow(sourceRow, job.sourceFormat, rowBuffer, job.width);
-    if (in == nullptr) continue;
-    float* out = destinationIsWorking ? reinterpret_cast<float*>(destinationRow) : rowBuffer;
     const float* maskRow =
         maskPlane != nullptr ? maskPlane + static_cast<ptrdiff_t>(y) * job.width : nullptr;
-    for (int32_t x = 0; x < job.width; x += kMaskRun) {
-      const int32_t run = std::min(kMaskRun, job.width - x);
-      const ptrdiff_t offset = static_cast<ptrdiff_t>(x) * kWorkingChannels;
-      const float* masks = maskRow != nullptr ? maskRow + x : maskRun;
-      if (maskRow == nullptr) job.rowKernel(in + offset, run, job.qualifier, maskRun);
-      job.blend(renderer, *job.curve, in + offset, masks, run, out + offset);
-    }
-    if (!destinationIsWorking) {
-      ConvertRowFromWorkingFormat(rowBuffer, destinationRow, job.destinationFormat, job.width);
+    for (int32_t first = 0; first < job.width; first += chunk) {
+      const int32_t count = std::min(chunk, job.width - first);
+      const float* in = ReadWorkingPixels(sourceRow, job.sourceFormat, first, count, rowBuffer);
+      if (in == nullptr) continue;
+      unsigned char* destinationPixels = destinationRow + first * destinationPixelBytes;
+      float* out = destinationIsWorking ? reinterpret_cast<float*>(destinationPixels) : rowBuffer;
+      for (int32_t x = 0; x < count; x += kMaskRun) {
+        const int32_t run = std::min(kMaskRun, count - x);
+        const ptrdiff_t offset = static_cast<ptrdiff_t>(x) * kWorkingChannels;
+        const float* masks = maskRow != nullptr ? maskRow + first + x : maskRun;
+        if (maskRow == nullptr) job.rowKernel(in + offset, run, job.qualifier, maskRun);
+        job.blend(renderer, *job.curve, in + offset, masks, run, out + offset);
+      }
+      if (!destinationIsWorking) {
+        ConvertRowFromWorkingFormat(rowBuffer, destinationPixels, job.destinationFormat, count);
+      }
     }
   }
 }

@@ -35,3 +35,22 @@ constexpr bool IsAcceptedPixelFormat(PixelFormat format) {
       return false;
   }
 }
+
+// Bytes per pixel of an accepted format: four samples of 32, 16 or 8 bits; 0 for other codes.
+constexpr int32_t PixelFormatBytes(PixelFormat format) {
+  switch (format) {
+    case kPixelFormatBGra:
+    case kPixelFormatVUya:
+    case kPixelFormatVUYA:
+      return 16;
+    case kPixelFormatBgra:
+    case kPixelFormatVuya:
+      return 8;
+    case kPixelFormatbgra:
+    case kPixelFormatvUYa:
+    case kPixelFormatvuya:
+      return 4;
+    default:
+      return 0;
+  }
+}
