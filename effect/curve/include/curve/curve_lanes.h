@@ -87,21 +87,21 @@ LANE_INLINE typename L::V CurveLanes(const CurveLaneSetup<L>& s, typename L::V v
     }
     const I lower = L::IndexAdd(even, odd);
     const I upper = L::IndexAdd(lower, L::IndexSet(1));
+    const auto lookUp = [&](auto gather) __attribute__((always_inline)) {
+      xLo = gather(t.x, lower);
+      xHi = gather(t.x, upper);
+      yLo = gather(t.y, lower);
+      yHi = gather(t.y, upper);
+      y2Lo = gather(t.y2, lower);
+      y2Hi = gather(t.y2, upper);
+    };
     // Curves of up to 8 points, most of them, find every position in the tables' first half.
     if (s.last < 8) {
-      xLo = L::GatherFromFirst8(t.x, lower);
-      xHi = L::GatherFromFirst8(t.x, upper);
-      yLo = L::GatherFromFirst8(t.y, lower);
-      yHi = L::GatherFromFirst8(t.y, upper);
-      y2Lo = L::GatherFromFirst8(t.y2, lower);
-      y2Hi = L::GatherFromFirst8(t.y2, upper);
+      lookUp([](const float* table, I i)
+                 __attribute__((always_inline)) { return L::GatherFromFirst8(table, i); });
     } else {
-      xLo = L::Gather(t.x, lower);
-      xHi = L::Gather(t.x, upper);
-      yLo = L::Gather(t.y, lower);
-      yHi = L::Gather(t.y, upper);
-      y2Lo = L::Gather(t.y2, lower);
-      y2Hi = L::Gather(t.y2, upper);
+      lookUp([](const float* table, I i)
+                 __attribute__((always_inline)) { return L::Gather(table, i); });
     }
   }
   const V h = L::Sub(xHi, xLo);
