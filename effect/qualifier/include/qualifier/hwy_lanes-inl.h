@@ -96,7 +96,10 @@ struct HwyLanes {
   static V GatherFromFirst8(const T* table, I i) {
     if constexpr (HWY_TARGET == HWY_AVX2 && sizeof(T) == 4) {
       const D d;
-      return hn::TableLookupLanes(hn::LoadU(d, table), hn::IndicesFromVec(d, i));
+      // The positions are below 8 already; the mask lets the compiler see it, so that no
+      // range check of debug builds remains.
+      const auto within = hn::IndicesFromVec(d, hn::And(i, hn::Set(DI(), 7)));
+      return hn::TableLookupLanes(hn::LoadU(d, table), within);
     } else {
       return hn::GatherIndex(D(), table, i);
     }
