@@ -1,6 +1,6 @@
 // The 64 row kernels for the baseline and for each SIMD target, generated from the same mask
-// template as the per-pixel kernels. A row's tail is worked as one padded vector, so the last
-// pixels of a row pass through the very same instructions as the others.
+// template as the per-pixel kernels. A row's tail is worked as one padded pair of vectors, so the
+// last pixels of a row pass through the very same instructions as the others.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "src/qualifier_row_kernels.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -32,32 +32,27 @@ LANE_KERNEL void QualifierRowVariant(const float* pixels, int32_t count,
   const size_t total = static_cast<size_t>(count);
   // A local copy, which the stores to mask cannot alias, so its broadcasts stay out of the loop.
   const PreparedQualifier settings = *prepared;
-  size_t x = 0;
   // Two vectors at a time: the arc tangent's and the ramps' long chains of dependent roundings
   // would otherwise leave the processor waiting on each other within one vector.
   using P = PairedLanes<L>;
-  for (; x + 2 * lanes <= total; x += 2 * lanes) {
+  auto step = [&](const float* in, float* out) {
     typename P::V v, u, y, a;
-    hn::LoadInterleaved4(d, pixels + 4 * x, v.first, u.first, y.first, a.first);
-    hn::LoadInterleaved4(d, pixels + 4 * (x + lanes), v.second, u.second, y.second, a.second);
+    hn::LoadInterleaved4(d, in, v.first, u.first, y.first, a.first);
+    hn::LoadInterleaved4(d, in + 4 * lanes, v.second, u.second, y.second, a.second);
     const typename P::V m = QualifierMaskLanes<P, kIndex>(settings, y, u, v);
-    hn::StoreU(m.first, d, mask + x);
-    hn::StoreU(m.second, d, mask + x + lanes);
-  }
-  for (; x + lanes <= total; x += lanes) {
-    hn::Vec<decltype(d)> v, u, y, a;
-    hn::LoadInterleaved4(d, pixels + 4 * x, v, u, y, a);
-    hn::StoreU(QualifierMaskLanes<L, kIndex>(settings, y, u, v), d, mask + x);
-  }
+    hn::StoreU(m.first, d, out);
+    hn::StoreU(m.second, d, out + lanes);
+  };
+  const size_t pair = 2 * lanes;
+  size_t x = 0;
+  for (; x + pair <= total; x += pair) step(pixels + 4 * x, mask + x);
   if (x == total) return;
-  constexpr size_t kMaxLanes = HWY_MAX_BYTES / sizeof(float);
-  alignas(HWY_MAX_BYTES) float padded[4 * kMaxLanes] = {};
-  alignas(HWY_MAX_BYTES) float tail[kMaxLanes];
+  constexpr size_t kMaxPair = 2 * HWY_MAX_BYTES / sizeof(float);
+  alignas(HWY_MAX_BYTES) float padded[4 * kMaxPair] = {};
+  alignas(HWY_MAX_BYTES) float tail[kMaxPair];
   const size_t left = total - x;
   for (size_t i = 0; i < 4 * left; ++i) padded[i] = pixels[4 * x + i];
-  hn::Vec<decltype(d)> v, u, y, a;
-  hn::LoadInterleaved4(d, padded, v, u, y, a);
-  hn::Store(QualifierMaskLanes<L, kIndex>(settings, y, u, v), d, tail);
+  step(padded, tail);
   for (size_t i = 0; i < left; ++i) mask[x + i] = tail[i];
 }
 

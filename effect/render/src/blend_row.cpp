@@ -1,6 +1,6 @@
 // The curve-and-blend step per SIMD target. Curves the lanes can count are evaluated in the same
 // pass; the others are evaluated by EvaluateCurve into a short run first. The tail of a run is
-// worked as one padded vector.
+// worked as one padded pair of vectors.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "src/blend_row.cpp"
 #include "render/blend_row.h"
@@ -52,76 +52,52 @@ namespace HWY_NAMESPACE {
 namespace k = blend_row_detail;
 
 // count pixels; curveValues, when given, holds the curve of each pixel's Y × 255.
+// Two vectors at a time, so that the curve's chain of dependent roundings of one hides the
+// other's.
 template <k::WrittenMode kMode>
 LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const float* mask,
                           const float* curveValues, size_t count, float* out) {
   using D = hn::ScalableTag<float>;
-  using L = HwyLanes<D>;
+  using P = PairedLanes<HwyLanes<D>>;
+  using V = typename P::V;
   const D d;
   const size_t lanes = hn::Lanes(d);
   const auto zero = hn::Zero(d);
   const auto one = hn::Set(d, 1.0f);
-  const CurveLaneSetup<L> setup = SetUpCurveLanes<L>(curve);
+  const CurveLaneSetup<P> setup = SetUpCurveLanes<P>(curve);
   auto step = [&](const float* pixels, const float* masks, const float* values, float* result) {
-    hn::Vec<D> v, u, y, a;
-    hn::LoadInterleaved4(d, pixels, v, u, y, a);
-    const auto m = hn::LoadU(d, masks);
-    if constexpr (kMode == k::WrittenMode::kMask) {
-      hn::StoreInterleaved4(zero, zero, m, one, d, result);
-    } else {
+    V v, u, y, a;
+    hn::LoadInterleaved4(d, pixels, v.first, u.first, y.first, a.first);
+    hn::LoadInterleaved4(d, pixels + 4 * lanes, v.second, u.second, y.second, a.second);
+    const V m = {hn::LoadU(d, masks), hn::LoadU(d, masks + lanes)};
+    V blended = m;
+    if constexpr (kMode != k::WrittenMode::kMask) {
       // Where the mask leaves every lane out, the curve's values would not be selected.
-      auto blended = y;
-      if (!hn::AllTrue(d, hn::Lt(m, hn::Set(d, k::kMaskThreshold)))) {
-        const auto c = values != nullptr
-                           ? hn::LoadU(d, values)
-                           : CurveLanes<L>(setup, hn::Mul(y, hn::Set(d, k::kCurveWhite)));
-        blended = BlendLanes<L>(y, m, c);
-      }
-      if constexpr (kMode == k::WrittenMode::kLuma) {
-        hn::StoreInterleaved4(zero, zero, blended, one, d, result);
-      } else {
-        hn::StoreInterleaved4(v, u, blended, a, d, result);
-      }
-    }
-  };
-  size_t x = 0;
-  if constexpr (kMode != k::WrittenMode::kMask) {
-    // Two vectors at a time, so that the curve's chain of dependent roundings of one hides the
-    // other's.
-    using P = PairedLanes<L>;
-    const CurveLaneSetup<P> pairedSetup = SetUpCurveLanes<P>(curve);
-    for (; x + 2 * lanes <= count; x += 2 * lanes) {
-      typename P::V v, u, y, a;
-      const float* pixels = in + 4 * x;
-      hn::LoadInterleaved4(d, pixels, v.first, u.first, y.first, a.first);
-      hn::LoadInterleaved4(d, pixels + 4 * lanes, v.second, u.second, y.second, a.second);
-      const typename P::V m = {hn::LoadU(d, mask + x), hn::LoadU(d, mask + x + lanes)};
-      typename P::V blended = y;
+      blended = y;
       if (!P::AllTrue(P::Lt(m, P::Set(k::kMaskThreshold)))) {
-        const typename P::V c = curveValues != nullptr
-                                    ? typename P::V{hn::LoadU(d, curveValues + x),
-                                                    hn::LoadU(d, curveValues + x + lanes)}
-                                    : CurveLanes<P>(pairedSetup, P::Mul(y, P::Set(k::kCurveWhite)));
+        const V c = values != nullptr ? V{hn::LoadU(d, values), hn::LoadU(d, values + lanes)}
+                                      : CurveLanes<P>(setup, P::Mul(y, P::Set(k::kCurveWhite)));
         blended = BlendLanes<P>(y, m, c);
       }
-      float* result = out + 4 * x;
-      if constexpr (kMode == k::WrittenMode::kLuma) {
-        hn::StoreInterleaved4(zero, zero, blended.first, one, d, result);
-        hn::StoreInterleaved4(zero, zero, blended.second, one, d, result + 4 * lanes);
-      } else {
-        hn::StoreInterleaved4(v.first, u.first, blended.first, a.first, d, result);
-        hn::StoreInterleaved4(v.second, u.second, blended.second, a.second, d, result + 4 * lanes);
-      }
     }
-  }
-  for (; x + lanes <= count; x += lanes) {
+    if constexpr (kMode == k::WrittenMode::kComposite) {
+      hn::StoreInterleaved4(v.first, u.first, blended.first, a.first, d, result);
+      hn::StoreInterleaved4(v.second, u.second, blended.second, a.second, d, result + 4 * lanes);
+    } else {
+      hn::StoreInterleaved4(zero, zero, blended.first, one, d, result);
+      hn::StoreInterleaved4(zero, zero, blended.second, one, d, result + 4 * lanes);
+    }
+  };
+  const size_t pair = 2 * lanes;
+  size_t x = 0;
+  for (; x + pair <= count; x += pair) {
     step(in + 4 * x, mask + x, curveValues != nullptr ? curveValues + x : nullptr, out + 4 * x);
   }
   if (x == count) return;
-  constexpr size_t kMaxLanes = HWY_MAX_BYTES / sizeof(float);
-  alignas(HWY_MAX_BYTES) float pixels[4 * kMaxLanes] = {};
-  alignas(HWY_MAX_BYTES) float masks[kMaxLanes] = {};
-  alignas(HWY_MAX_BYTES) float values[kMaxLanes] = {};
+  constexpr size_t kMaxPair = 2 * HWY_MAX_BYTES / sizeof(float);
+  alignas(HWY_MAX_BYTES) float pixels[4 * kMaxPair] = {};
+  alignas(HWY_MAX_BYTES) float masks[kMaxPair] = {};
+  alignas(HWY_MAX_BYTES) float values[kMaxPair] = {};
   const size_t left = count - x;
   std::copy(in + 4 * x, in + 4 * count, pixels);
   std::copy(mask + x, mask + count, masks);
