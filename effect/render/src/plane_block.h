@@ -1,17 +1,25 @@
-// Memory for a whole-frame plane of floats, obtained and released within one call. Large planes
-// are mapped from the kernel, on transparent huge pages where the system offers them and faulted
-// in by one request, so that a plane costs a few page faults rather than one per 4 KB.
+// Memory for whole-frame planes of floats, obtained and released within one call. Blocks up to
+// kHeapPlaneBytes come from the heap, whose allocator keeps a freed block of that size for the
+// next call, so the frames of a clip cost neither page faults nor the kernel's zeroing. Larger
+// ones, which the allocator would map and unmap on every call anyway, are mapped here, on
+// transparent huge pages where the system offers them and faulted in by one request.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 
+// The C library's allocator keeps freed blocks for reuse up to 32 MiB (its largest dynamic
+// mapping threshold, page rounding included); a little below that leaves room for its overhead.
+inline constexpr size_t kHeapPlaneBytes = size_t{30} << 20;
+
 struct PlaneBlockRelease {
-  size_t mappedBytes = 0;  // 0: the block came from the heap
+  size_t mappedBytes = 0;     // the size of the mapping, or 0 for a block from the heap
+  void* heapBlock = nullptr;  // the heap block the plane lies in
   void operator()(float* block) const;
 };
 
 using PlaneBlock = std::unique_ptr<float[], PlaneBlockRelease>;
 
-// count floats, or null when they cannot be had. The contents are unspecified.
+// count floats on a 64-byte boundary, or null when they cannot be had. The contents are
+// unspecified.
 PlaneBlock ObtainPlaneBlock(size_t count);

@@ -87,34 +87,40 @@ void ComputeMaskPlane(const FrameJob& job, float* rowBuffer, float* maskPlane) {
   }
 }
 
-// Two planes of width × height floats; both null unless both could be had, or when a row stride
-// in bytes would not fit the filter's 32-bit stride. They are not cleared: the mask pass writes
-// every cell of the mask plane and the row filter every cell of the scratch plane (large planes
-// come zeroed by the kernel anyway).
+// Two planes of width × height floats in one block: the heap keeps one freed block of twice the
+// size for the next call, where two blocks would be handed back to the system between calls.
+// Both null when the block cannot be had, or when a row stride in bytes would not fit the
+// filter's 32-bit stride. They are not cleared: the mask pass writes every cell of the mask plane
+// and the row filter every cell of the scratch plane.
 struct MaskPlanes {
-  PlaneBlock mask;
-  PlaneBlock scratch;
+  PlaneBlock block;
+  float* mask = nullptr;
+  float* scratch = nullptr;
 };
 
 MaskPlanes ObtainMaskPlanes(int32_t width, int32_t height) {
   MaskPlanes planes;
   const uint64_t stride = static_cast<uint64_t>(width) * sizeof(float);
   if (stride > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return planes;
+  // The scratch plane starts on a cache line, like the mask plane.
+  constexpr uint64_t kLineFloats = 64 / sizeof(float);
   const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-  if (count > std::numeric_limits<size_t>::max() / sizeof(float)) return planes;
-  planes.mask = ObtainPlaneBlock(static_cast<size_t>(count));
-  planes.scratch = ObtainPlaneBlock(static_cast<size_t>(count));
-  if (!planes.mask || !planes.scratch) return MaskPlanes{};
+  const uint64_t scratchOffset = (count + kLineFloats - 1) / kLineFloats * kLineFloats;
+  if (scratchOffset > std::numeric_limits<size_t>::max() / sizeof(float) / 2) return planes;
+  planes.block = ObtainPlaneBlock(static_cast<size_t>(scratchOffset + count));
+  if (!planes.block) return planes;
+  planes.mask = planes.block.get();
+  planes.scratch = planes.block.get() + scratchOffset;
   return planes;
 }
 
 // Rows then columns; the softened mask ends in the mask plane.
-void SoftenMaskPlane(const FrameJob& job, MaskPlanes& planes) {
+void SoftenMaskPlane(const FrameJob& job, const MaskPlanes& planes) {
   const int32_t stride = job.width * static_cast<int32_t>(sizeof(float));
   const QualifierSettings& qualifier = job.settings->qualifier;
-  SoftenMask(planes.mask.get(), stride, planes.scratch.get(), stride, job.width, job.height,
+  SoftenMask(planes.mask, stride, planes.scratch, stride, job.width, job.height,
              static_cast<double>(qualifier.softenSigmaX), kSoftenRows);
-  SoftenMask(planes.scratch.get(), stride, planes.mask.get(), stride, job.width, job.height,
+  SoftenMask(planes.scratch, stride, planes.mask, stride, job.width, job.height,
              static_cast<double>(qualifier.softenSigmaY), kSoftenColumns);
 }
 
@@ -181,12 +187,12 @@ void RunPasses(const LumaCurveFilterRenderer& renderer, const FrameJob& job, flo
   MaskPlanes planes;
   if (job.settings->qualifier.soften > 0.0f) {
     planes = ObtainMaskPlanes(job.width, job.height);
-    if (planes.mask) {
-      ComputeMaskPlane(job, rowBuffer, planes.mask.get());
+    if (planes.mask != nullptr) {
+      ComputeMaskPlane(job, rowBuffer, planes.mask);
       SoftenMaskPlane(job, planes);
     }
   }
-  RunMainPass(renderer, job, rowBuffer, planes.mask.get());
+  RunMainPass(renderer, job, rowBuffer, planes.mask);
 }
 
 BlendRowFunction BlendForOutputMode(const BlendRowFunctions& blends, int32_t outputMode) {
