@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hue_chroma.h"
 #include "qualifier/channel_values.h"
 #include "qualifier/hue_membership.h"
 #include "qualifier/prepared_qualifier.h"
@@ -170,6 +171,56 @@ TEST(QualifierRowKernel, DispatchedKernelIsTheSelectedVariant) {
                                  static_cast<int32_t>(pixels.size() / 4)));
   }
   EXPECT_EQ(SelectQualifierRowKernel(nullptr), QualifierRowKernelsFor(DetectSimdTarget())[56]);
+}
+
+// Vectors whose chroma directions all lie a margin inside the hue plateau or outside its ramps
+// skip the arc tangent. Whole vectors of one direction, on each side of every edge and of the
+// margins, at faint, ordinary and huge chroma, with one odd lane in some, must give the per-pixel
+// kernels' bits for every hue range shape.
+TEST(QualifierRowKernel, VectorsOfOneHueDirectionMatchThePerPixelKernels) {
+  const QualifierRange ranges[] = {
+      {0.05f, 0.9f, 0.1f, 0.05f},    {0.1f, 0.3f, 0.6f, 0.1f},  {0.1f, 0.1f, 0.9f, 0.1f},
+      {0.2f, 0.5f, 0.500001f, 0.2f}, {0.1f, 0.4f, 0.4f, 0.1f},  {0.0f, 0.5f, 0.4999997f, 0.0f},
+      {0.0f, 0.2f, 0.7f, 0.0f},      {0.4f, 0.2f, 0.5f, 0.4f},  {0.1f, -0.25f, 1.25f, 0.1f},
+      {0.1f, kNaN, 0.5f, 0.1f},      {0.3f, 0.0f, 1.0f, 0.25f}, {1e-7f, 0.6f, 0.3f, 1e-7f}};
+  const double offsets[] = {0.0,     1e-7, -1e-7, 2e-6, -2e-6, 1.4e-5, -1.4e-5, 1.6e-5,
+                            -1.6e-5, 3e-5, -3e-5, 1e-3, -1e-3, 0.02,   -0.02};
+  const double magnitudes[] = {0.3, 1e-18, 1e19, 0.001};
+  const float oddLanes[] = {kNaN, kInf, 0.0f, 1e-30f};
+  for (const QualifierRange& range : ranges) {
+    const QualifierSettings settings =
+        QualifierBuilder().Luma({0.1f, 0.2f, 0.8f, 0.1f}).Hue(range).Build();
+    const double edges[] = {range.start,
+                            range.end,
+                            range.start - range.startSoftness,
+                            range.end + range.endSoftness,
+                            0.0,
+                            0.25,
+                            0.5,
+                            0.75};
+    std::vector<float> pixels;
+    size_t group = 0;
+    for (double edge : edges) {
+      for (double offset : offsets) {
+        const HueChroma c = ChromaAtHue(edge + offset, magnitudes[group % 4]);
+        for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {c.v, c.u, 0.5f, 1.0f});
+        if (group % 3 == 0) pixels[pixels.size() - 4 * (group % 16 + 1)] = oddLanes[group % 4];
+        ++group;
+      }
+    }
+    const int32_t count = static_cast<int32_t>(pixels.size() / 4);
+    for (const NamedSimdTarget& target : SimdTargetsUnderTest()) {
+      SCOPED_TRACE(testing::Message()
+                   << target.name << ", hue range " << range.start << " .. " << range.end);
+      const QualifierRowKernelArray& table = QualifierRowKernelsFor(target.target);
+      for (int index = 0; index < 64; ++index) {
+        if (!RowMatchesKernel(table[static_cast<size_t>(index)], index, settings, pixels, 0,
+                              count)) {
+          return;
+        }
+      }
+    }
+  }
 }
 
 // Where luma leaves every pixel of a vector out, the kernels may skip the arc tangent; the mask

@@ -39,6 +39,7 @@ struct HwyLanes {
   using V = hn::VFromD<D>;
   using M = decltype(hn::Eq(hn::Zero(D()), hn::Zero(D())));
   using DI = hn::RebindToSigned<D>;
+  static constexpr bool kVector = true;
 
   static V Set(T value) { return hn::Set(D(), value); }
   static V Add(V a, V b) { return hn::Add(a, b); }

@@ -20,6 +20,7 @@ struct PairedLanes {
   struct I {
     typename L::I first, second;
   };
+  static constexpr bool kVector = L::kVector;
 
   LANE_INLINE static V Set(T value) { return {L::Set(value), L::Set(value)}; }
   LANE_INLINE static V Add(V a, V b) {

@@ -1,8 +1,10 @@
-// What the mask procedure needs from the settings, worked out once: the three ranges and the
-// edge-thinning exponent. The per-pixel kernels and the row kernels read the same record.
+// What the mask procedure needs from the settings, worked out once: the three ranges, the
+// edge-thinning exponent and, for the row kernels, the hue arcs. Both kinds of kernel read the
+// same record.
 #pragma once
 
 #include "qualifier/fast_pow.h"
+#include "qualifier/hue_arcs.h"
 #include "qualifier/hue_membership.h"
 #include "qualifier/qualifier_constants.h"
 #include "qualifier/qualifier_settings.h"
@@ -13,10 +15,12 @@ struct PreparedQualifier {
   PreparedRange luma;
   PreparedRange saturation;
   PreparedRange hue;
+  HueArcs hueArcs;         // where the row kernels know the hue membership without the angle
   float thinningExponent;  // about 10^(-edgeThinning / 100)
 };
 
-inline PreparedQualifier PrepareQualifier(const QualifierSettings& s) {
+// The ranges and the exponent, all the per-pixel kernels read.
+inline PreparedQualifier PrepareQualifierRanges(const QualifierSettings& s) {
   PreparedQualifier p{};
   p.luma = PrepareRange(s.lumaStartThreshold - s.lumaStartSoftness, s.lumaStartThreshold,
                         s.lumaEndThreshold, s.lumaEndThreshold + s.lumaEndSoftness, false);
@@ -24,5 +28,12 @@ inline PreparedQualifier PrepareQualifier(const QualifierSettings& s) {
                               s.satEndThreshold, s.satEndThreshold + s.satEndSoftness, false);
   p.hue = PrepareHueRange(s);
   p.thinningExponent = ReciprocalEstimate(FastPow(10.0f, s.edgeThinning * kPercent));
+  return p;
+}
+
+// Everything, for the row kernels: the ranges and the hue arcs their vectors may be placed on.
+inline PreparedQualifier PrepareQualifier(const QualifierSettings& s) {
+  PreparedQualifier p = PrepareQualifierRanges(s);
+  p.hueArcs = PrepareHueArcs(p.hue);
   return p;
 }

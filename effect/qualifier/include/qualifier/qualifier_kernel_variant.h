@@ -13,7 +13,7 @@ float QualifierKernelVariant(const float* y, const float* u, const float* v,
   // The variants that read no settings may be handed none.
   PreparedQualifier prepared{};
   if constexpr (QualifierVariantReadsSettings(DecodeQualifierVariant(kIndex))) {
-    prepared = PrepareQualifier(*settings);
+    prepared = PrepareQualifierRanges(*settings);
   }
   return QualifierMaskLanes<ScalarLanes<float>, kIndex>(prepared, *y, *u, *v);
 }

@@ -6,6 +6,7 @@
 #include "qualifier/channel_values.h"
 #include "qualifier/clamp_unit.h"
 #include "qualifier/fast_pow.h"
+#include "qualifier/hue_arcs.h"
 #include "qualifier/lane_inline.h"
 #include "qualifier/prepared_qualifier.h"
 #include "qualifier/range_membership.h"
@@ -29,6 +30,27 @@ constexpr QualifierVariant DecodeQualifierVariant(int index) {
 constexpr bool QualifierVariantReadsSettings(QualifierVariant variant) {
   return variant.edgeThinning || !variant.withoutHue || !variant.withoutSaturation ||
          !variant.withoutLuma;
+}
+
+// The hue range's membership. Vectors whose every chroma direction lies on one of the range's
+// known arcs skip the arc tangent; their memberships are exactly those the angle would give.
+template <typename L>
+LANE_INLINE typename L::V HueRangeMembershipLanes(const PreparedQualifier& p, typename L::V u,
+                                                  typename L::V v) {
+  using V = typename L::V;
+  using M = typename L::M;
+  if constexpr (L::kVector) {
+    if (p.hueArcs.plateau.kind != HueArc::Kind::kNone ||
+        p.hueArcs.outside.kind != HueArc::Kind::kNone) {
+      const V x = HueRotatedXLanes<L>(u, v);
+      const V y = HueRotatedYLanes<L>(u, v);
+      const M placed = HueArcsApplyLanes<L>(x, y);
+      const M inside = L::And(placed, OnHueArcLanes<L>(p.hueArcs.plateau, x, y));
+      const M outside = L::And(placed, OnHueArcLanes<L>(p.hueArcs.outside, x, y));
+      if (L::AllTrue(L::Or(inside, outside))) return L::Select(inside, L::Set(1.0f), L::Set(0.0f));
+    }
+  }
+  return RangeMembershipLanes<L, true>(p.hue, HueValueLanes<L>(u, v));
 }
 
 template <typename L, int kIndex>
@@ -62,7 +84,7 @@ LANE_INLINE typename L::V QualifierMaskLanes(const PreparedQualifier& p, typenam
     if (L::AllTrue(L::IsPositiveZero(limits)) && L::AllFalse(HueMayBeNegativeZeroLanes<L>(u, v))) {
       mask = limits;
     } else {
-      V hue = ClampUnitLanes<L>(RangeMembershipLanes<L, true>(p.hue, HueValueLanes<L>(u, v)));
+      V hue = ClampUnitLanes<L>(HueRangeMembershipLanes<L>(p, u, v));
       if constexpr (kVariant.invertChannels) hue = ClampUnitLanes<L>(L::Sub(one, hue));
       mask = L::Mul(hue, limits);
     }

@@ -12,6 +12,9 @@ template <typename T>
 struct ScalarLanes {
   using V = T;
   using M = bool;
+  // The per-pixel kernels take none of the vector shortcuts, so that the row kernels can be
+  // checked against them.
+  static constexpr bool kVector = false;
 
   static V Set(T value) { return value; }
   static V Add(V a, V b) { return a + b; }
