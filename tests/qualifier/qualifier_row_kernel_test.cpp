@@ -17,6 +17,7 @@
 #include "qualifier/channel_values.h"
 #include "qualifier/hue_membership.h"
 #include "qualifier/prepared_qualifier.h"
+#include "qualifier/qualifier_constants.h"
 #include "qualifier/qualifier_kernel.h"
 #include "settings_builder.h"
 #include "simd_targets_under_test.h"
@@ -135,6 +136,22 @@ bool RowMatchesKernel(QualifierRowKernel row, int index, const QualifierSettings
   return true;
 }
 
+// Whole rows through all 64 variants of every target; false on the first difference.
+bool EveryVariantOfEveryTargetMatches(const QualifierSettings& settings,
+                                      const std::vector<float>& pixels) {
+  const int32_t count = static_cast<int32_t>(pixels.size() / 4);
+  for (const NamedSimdTarget& target : SimdTargetsUnderTest()) {
+    SCOPED_TRACE(target.name);
+    const QualifierRowKernelArray& table = QualifierRowKernelsFor(target.target);
+    for (int index = 0; index < 64; ++index) {
+      if (!RowMatchesKernel(table[static_cast<size_t>(index)], index, settings, pixels, 0, count)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 TEST(QualifierRowKernel, EveryTargetMatchesThePerPixelKernels) {
   std::mt19937 rng(99);
   const std::vector<QualifierSettings> all = SettingsUnderTest();
@@ -208,18 +225,51 @@ TEST(QualifierRowKernel, VectorsOfOneHueDirectionMatchThePerPixelKernels) {
         ++group;
       }
     }
-    const int32_t count = static_cast<int32_t>(pixels.size() / 4);
-    for (const NamedSimdTarget& target : SimdTargetsUnderTest()) {
-      SCOPED_TRACE(testing::Message()
-                   << target.name << ", hue range " << range.start << " .. " << range.end);
-      const QualifierRowKernelArray& table = QualifierRowKernelsFor(target.target);
-      for (int index = 0; index < 64; ++index) {
-        if (!RowMatchesKernel(table[static_cast<size_t>(index)], index, settings, pixels, 0,
-                              count)) {
-          return;
-        }
+    SCOPED_TRACE(testing::Message() << "hue range " << range.start << " .. " << range.end);
+    if (!EveryVariantOfEveryTargetMatches(settings, pixels)) return;
+  }
+}
+
+// Vectors whose lumas, or saturations, all lie a margin inside their range's plateau or beyond its
+// ramps skip working the membership out. Whole vectors of one luma and one saturation on each side
+// of every edge and of the margins, with one odd lane in some, must give the per-pixel kernels'
+// bits for every range shape.
+TEST(QualifierRowKernel, VectorsOfOneLumaAndSaturationMatchThePerPixelKernels) {
+  const QualifierRange ranges[] = {
+      {0.1f, 0.2f, 0.8f, 0.1f},  {0.0f, 0.0f, 1.0f, 0.0f},    {0.1f, 0.5f, 0.5f, 0.1f},
+      {0.3f, 0.1f, 0.9f, 0.3f},  {-0.1f, 0.3f, 0.6f, -0.1f},  {0.1f, 0.7f, 0.3f, 0.1f},
+      {0.1f, kNaN, 0.5f, 0.1f},  {0.0f, 0.2f, 1.5f, 0.0f},    {1e-6f, 1e-6f, 0.5f, 0.2f},
+      {0.0f, -0.2f, 0.3f, 0.0f}, {0.2f, 0.3f, 0.6f, 0.39999f}};
+  const double offsets[] = {0.0,     1e-7, -1e-7, 2e-6, -2e-6, 1.5e-5, -1.5e-5, 1.6e-5,
+                            -1.6e-5, 3e-5, -3e-5, 1e-3, -1e-3, 0.02,   -0.02};
+  const float oddLanes[] = {kNaN, kInf, -0.0f, 1e-30f};
+  for (const QualifierRange& range : ranges) {
+    const QualifierSettings settings = QualifierBuilder().Luma(range).Saturation(range).Build();
+    const double edges[] = {range.start,
+                            range.end,
+                            range.start - range.startSoftness,
+                            range.end + range.endSoftness,
+                            0.0,
+                            1.0,
+                            -0.5,
+                            1.5};
+    std::vector<float> pixels;
+    size_t group = 0;
+    for (double edge : edges) {
+      for (double offset : offsets) {
+        // The luma at the value, and a chroma of that saturation (the scale undone), on the V
+        // axis or on the diagonal.
+        const float value = static_cast<float>(edge + offset);
+        const float magnitude = value / kSaturationScale;
+        const float v = group % 2 == 0 ? magnitude : magnitude * 0.70710677f;
+        const float u = group % 2 == 0 ? 0.0f : v;
+        for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {v, u, value, 1.0f});
+        if (group % 3 == 0) pixels[pixels.size() - 4 * (group % 16 + 1) + 2] = oddLanes[group % 4];
+        ++group;
       }
     }
+    SCOPED_TRACE(testing::Message() << "range " << range.start << " .. " << range.end);
+    if (!EveryVariantOfEveryTargetMatches(settings, pixels)) return;
   }
 }
 

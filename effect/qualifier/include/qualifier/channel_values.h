@@ -12,10 +12,20 @@ LANE_INLINE typename L::V LumaValueLanes(typename L::V y) {
   return ClampUnitLanes<L>(y);
 }
 
+// The saturation from the squared chroma magnitude, and both together.
+template <typename L>
+LANE_INLINE typename L::V SaturationSquareLanes(typename L::V u, typename L::V v) {
+  return L::Add(L::Mul(u, u), L::Mul(v, v));
+}
+
+template <typename L>
+LANE_INLINE typename L::V SaturationFromSquareLanes(typename L::V square) {
+  return ClampUnitLanes<L>(L::Mul(L::Sqrt(square), L::Set(kSaturationScale)));
+}
+
 template <typename L>
 LANE_INLINE typename L::V SaturationValueLanes(typename L::V u, typename L::V v) {
-  return ClampUnitLanes<L>(
-      L::Mul(L::Sqrt(L::Add(L::Mul(u, u), L::Mul(v, v))), L::Set(kSaturationScale)));
+  return SaturationFromSquareLanes<L>(SaturationSquareLanes<L>(u, v));
 }
 
 // The chroma plane is turned by 0.32547 radian before the angle is taken, so that the seam

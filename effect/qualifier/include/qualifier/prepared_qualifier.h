@@ -8,6 +8,7 @@
 #include "qualifier/hue_membership.h"
 #include "qualifier/qualifier_constants.h"
 #include "qualifier/qualifier_settings.h"
+#include "qualifier/range_decisions.h"
 #include "qualifier/range_membership.h"
 #include "qualifier/reciprocal_estimate.h"
 
@@ -15,7 +16,10 @@ struct PreparedQualifier {
   PreparedRange luma;
   PreparedRange saturation;
   PreparedRange hue;
-  HueArcs hueArcs;         // where the row kernels know the hue membership without the angle
+  // Where the row kernels know a membership without working it out.
+  RangeDecisions lumaDecisions;
+  RangeDecisions saturationDecisions;
+  HueArcs hueArcs;
   float thinningExponent;  // about 10^(-edgeThinning / 100)
 };
 
@@ -31,9 +35,13 @@ inline PreparedQualifier PrepareQualifierRanges(const QualifierSettings& s) {
   return p;
 }
 
-// Everything, for the row kernels: the ranges and the hue arcs their vectors may be placed on.
+// Everything, for the row kernels: the ranges, and the bounds and arcs on which their vectors may
+// skip working a membership out.
 inline PreparedQualifier PrepareQualifier(const QualifierSettings& s) {
   PreparedQualifier p = PrepareQualifierRanges(s);
+  p.lumaDecisions = PrepareRangeDecisions(p.luma, RangeInput::kValue, 1.0f);
+  p.saturationDecisions =
+      PrepareRangeDecisions(p.saturation, RangeInput::kSquaredMagnitude, kSaturationScale);
   p.hueArcs = PrepareHueArcs(p.hue);
   return p;
 }

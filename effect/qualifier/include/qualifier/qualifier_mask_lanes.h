@@ -9,6 +9,7 @@
 #include "qualifier/hue_arcs.h"
 #include "qualifier/lane_inline.h"
 #include "qualifier/prepared_qualifier.h"
+#include "qualifier/range_decisions.h"
 #include "qualifier/range_membership.h"
 
 // The switches, named by the variant bit each one stands for.
@@ -30,6 +31,27 @@ constexpr QualifierVariant DecodeQualifierVariant(int index) {
 constexpr bool QualifierVariantReadsSettings(QualifierVariant variant) {
   return variant.edgeThinning || !variant.withoutHue || !variant.withoutSaturation ||
          !variant.withoutLuma;
+}
+
+// A luma or saturation range's membership, from the channel's input (the luma, or the squared
+// chroma magnitude). Vectors whose every input lies within the range's decision bounds take the
+// membership known there.
+template <typename L, RangeInput kInput>
+LANE_INLINE typename L::V LimitMembershipLanes(const PreparedRange& r, const RangeDecisions& d,
+                                               typename L::V input) {
+  if constexpr (L::kVector) {
+    if (d.any) {
+      const RangeDecisionLanes<L> known = DecideRangeLanes<L>(d, input);
+      if (L::AllTrue(L::Or(known.plateau, known.zero))) {
+        return L::Select(known.plateau, L::Set(1.0f), L::Set(0.0f));
+      }
+    }
+  }
+  if constexpr (kInput == RangeInput::kValue) {
+    return RangeMembershipLanes<L, false>(r, LumaValueLanes<L>(input));
+  } else {
+    return RangeMembershipLanes<L, false>(r, SaturationFromSquareLanes<L>(input));
+  }
 }
 
 // The hue range's membership. Vectors whose every chroma direction lies on one of the range's
@@ -63,12 +85,13 @@ LANE_INLINE typename L::V QualifierMaskLanes(const PreparedQualifier& p, typenam
   V luma = one;
   V saturation = one;
   if constexpr (!kVariant.withoutLuma) {
-    luma = ClampUnitLanes<L>(RangeMembershipLanes<L, false>(p.luma, LumaValueLanes<L>(y)));
+    luma =
+        ClampUnitLanes<L>(LimitMembershipLanes<L, RangeInput::kValue>(p.luma, p.lumaDecisions, y));
     if constexpr (kVariant.invertChannels) luma = ClampUnitLanes<L>(L::Sub(one, luma));
   }
   if constexpr (!kVariant.withoutSaturation) {
-    saturation = ClampUnitLanes<L>(
-        RangeMembershipLanes<L, false>(p.saturation, SaturationValueLanes<L>(u, v)));
+    saturation = ClampUnitLanes<L>(LimitMembershipLanes<L, RangeInput::kSquaredMagnitude>(
+        p.saturation, p.saturationDecisions, SaturationSquareLanes<L>(u, v)));
     if constexpr (kVariant.invertChannels) saturation = ClampUnitLanes<L>(L::Sub(one, saturation));
   }
   V mask;
