@@ -2,7 +2,9 @@
 // job count; frame lists, keyframes, --resume and --skip-missing; the summary line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "media_test_support.h"
 
@@ -63,6 +65,20 @@ TEST_F(SequenceRender, EqualsPerFrameRendersAtAnyJobCount) {
   for (const std::string absent : {"list.1.tif", "list.3.tif", "list.5.tif"}) {
     EXPECT_FALSE(std::filesystem::exists(Path(absent))) << absent;
   }
+}
+
+// Pictures written by several rendering threads at once get the permissions of any new file
+// under the caller's umask, and no temporary file is left beside them.
+TEST_F(SequenceRender, OutputsTakeTheUmaskAtAnyJobCount) {
+  for (const char* jobs : {"1", "4"}) {
+    Ok(std::string("umask 027 && $LC render in.%04d.png u") + jobs + ".#.tif -q -j " + jobs);
+    for (int f = 1; f <= 5; ++f) {
+      const std::string name = std::string("u") + jobs + ".000" + std::to_string(f) + ".tif";
+      EXPECT_EQ(std::filesystem::status(Path(name)).permissions(), std::filesystem::perms(0640))
+          << name;
+    }
+  }
+  for (const std::string& name : Files()) EXPECT_NE(name.rfind(".lumacurve-", 0), 0u) << name;
 }
 
 TEST_F(SequenceRender, KeyframesInterpolateBetweenKeysAndHoldOutside) {

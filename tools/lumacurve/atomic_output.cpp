@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
-#include <vector>
 
 namespace lumacurve {
 namespace {
@@ -24,26 +24,28 @@ std::runtime_error WriteFailure(const std::string& path, int error) {
 AtomicOutput::AtomicOutput(std::string targetPath) : targetPath_(std::move(targetPath)) {
   const std::filesystem::path target(targetPath_);
   if (target.filename().empty()) throw WriteFailure(targetPath_, EISDIR);
-  const std::string suffix = "-" + target.filename().string();
   const std::filesystem::path directory =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string pattern = (directory / ".lumacurve-XXXXXX").string() + suffix;
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = mkstemps(name.data(), static_cast<int>(suffix.size()));
-  if (fd < 0) throw WriteFailure(targetPath_, errno);
-  // mkstemps creates the file for its owner only; the finished output gets the permissions any
-  // newly created file would get.
-  const mode_t mask = umask(0);
-  umask(mask);
-  const int chmodResult = fchmod(fd, 0666 & ~mask);
-  const int chmodError = errno;
-  close(fd);
-  temporaryPath_ = name.data();
-  if (chmodResult != 0) {
-    std::remove(temporaryPath_.c_str());
-    throw WriteFailure(targetPath_, chmodError);
+  // Created with open's own mode argument, so the process's umask applies as to any new file;
+  // reading the umask means setting it, which races with the files other threads create.
+  std::random_device entropy;
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    const uint64_t tag = (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(tag));
+    const std::string name =
+        (directory / (".lumacurve-" + std::string(hex) + "-" + target.filename().string()))
+            .string();
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      close(fd);
+      temporaryPath_ = name;
+      return;
+    }
+    error = errno;
   }
+  throw WriteFailure(targetPath_, error);
 }
 
 AtomicOutput::~AtomicOutput() {
