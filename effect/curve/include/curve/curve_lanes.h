@@ -26,10 +26,21 @@ struct CurveLaneSetup {
 template <typename L>
 LANE_INLINE CurveLaneSetup<L> SetUpCurveLanes(const CurveRowTable& t) {
   constexpr float kWhite = 255.0f;
-  CurveLaneSetup<L> s{};
+  // Not value-initialised: the setup is taken for every run of a row, and clearing its kilobyte
+  // of paired vectors first cost more than filling it.
+  CurveLaneSetup<L> s;
   s.table = &t;
   // A curve the lanes do not count is never evaluated here: its table holds no points.
-  if (t.identity || !t.countable) return s;
+  if (t.identity || !t.countable) {
+    const typename L::V zero = L::Set(0.0f);
+    const typename L::M none = L::MaskOf(false);
+    s.last = 0;
+    s.countedSlots = 0;
+    s.firstX = s.firstY = s.firstXPlusWhite = s.lastX = s.lastY = s.whiteMinusLastY = zero;
+    s.belowDown = s.belowUp = s.aboveDown = s.aboveUp = none;
+    s.xLo = s.xHi = s.yLo = s.yHi = s.y2Lo = s.y2Hi = zero;
+    return s;
+  }
   s.last = t.pointCount - 1;
   s.countedSlots = (t.pointCount - 2 + 1) / 2 * 2;
   s.firstX = L::Set(t.x[0]);
