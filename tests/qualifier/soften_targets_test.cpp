@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "qualifier/add_filter_lines.h"
@@ -207,6 +208,73 @@ TEST(SoftenMaskTargets, EveryTargetGivesTheReferenceBits) {
             const int64_t at = FirstDifference(got, expected);
             ASSERT_EQ(at, -1) << "got " << got.values[static_cast<size_t>(at)] << ", expected "
                               << expected.values[static_cast<size_t>(at)];
+          }
+        }
+      }
+    }
+  }
+}
+
+// The separable sweep (rows, with the columns' forward half right behind them) against the two
+// passes run one after the other on the baseline, with the destination apart from the source or
+// in its place, blur sizes that differ per direction and blur sizes of no blur.
+TEST(SoftenMaskTargets, SeparableSweepGivesTheBitsOfTheTwoPasses) {
+  struct Size {
+    int32_t width, height;
+  };
+  const std::vector<Size> sizes = {{1, 1}, {7, 9}, {8, 8}, {37, 29}, {64, 17}, {300, 45}};
+  const double nan = std::nan("");
+  const std::vector<std::pair<double, double>> sigmas = {
+      {2.0, 2.0}, {0.5, 14.142136}, {14.142136, 0.7}, {0.0, 3.0}, {3.0, 0.0}, {nan, 2.0}};
+  std::vector<SimdTarget> targets = TargetsOfThisProcessor();
+  uint32_t seed = 40;
+  for (const Size& size : sizes) {
+    const Plane mask = RandomMask(size.width, size.height, seed++);
+    const int32_t stride = size.width + 3;
+    const int32_t betweenStride = size.width + 1;
+    const size_t cells = static_cast<size_t>(stride) * static_cast<size_t>(size.height);
+    std::vector<float> laidOut(cells, 77.0f);
+    for (int32_t y = 0; y < size.height; ++y) {
+      std::copy_n(mask.values.begin() + static_cast<ptrdiff_t>(y) * size.width, size.width,
+                  laidOut.begin() + static_cast<ptrdiff_t>(y) * stride);
+    }
+    for (const auto& [sigmaX, sigmaY] : sigmas) {
+      std::vector<float> between(static_cast<size_t>(betweenStride) * size.height, -5.0f);
+      std::vector<float> expected(cells, -55.0f);
+      SoftenMaskOnTarget(SimdTarget::kBaseline, laidOut.data(), stride * 4, between.data(),
+                         betweenStride * 4, size.width, size.height, sigmaX, kSoftenRows);
+      SoftenMaskOnTarget(SimdTarget::kBaseline, between.data(), betweenStride * 4, expected.data(),
+                         stride * 4, size.width, size.height, sigmaY, kSoftenColumns);
+      for (size_t t = 0; t <= targets.size(); ++t) {
+        for (const bool inPlace : {false, true}) {
+          SCOPED_TRACE(testing::Message()
+                       << size.width << "x" << size.height << ", sigmas " << sigmaX << " " << sigmaY
+                       << ", target " << (t < targets.size() ? int(targets[t]) : -1)
+                       << (inPlace ? ", in place" : ""));
+          std::vector<float> source = laidOut;
+          std::vector<float> separate(cells, -55.0f);
+          std::vector<float>& destination = inPlace ? source : separate;
+          std::vector<float> scratch(between.size(), -5.0f);
+          if (t < targets.size()) {
+            SoftenMaskSeparableOnTarget(targets[t], source.data(), stride * 4, scratch.data(),
+                                        betweenStride * 4, destination.data(), stride * 4,
+                                        size.width, size.height, sigmaX, sigmaY);
+          } else {
+            SoftenMaskSeparable(source.data(), stride * 4, scratch.data(), betweenStride * 4,
+                                destination.data(), stride * 4, size.width, size.height, sigmaX,
+                                sigmaY);
+          }
+          for (int32_t y = 0; y < size.height; ++y) {
+            for (int32_t x = 0; x < size.width; ++x) {
+              const size_t i = static_cast<size_t>(y) * stride + static_cast<size_t>(x);
+              ASSERT_EQ(std::bit_cast<uint32_t>(destination[i]),
+                        std::bit_cast<uint32_t>(expected[i]))
+                  << "at " << x << "," << y << ": " << destination[i] << ", expected "
+                  << expected[i];
+            }
+          }
+          if (!inPlace) {
+            EXPECT_EQ(source, laidOut) << "the source changed";
           }
         }
       }

@@ -23,6 +23,13 @@ constexpr int64_t kStackWorkAreaBytes = 262144;
 // Work-area cells start on a cache line.
 constexpr int64_t kWorkAreaAlignment = 64;
 
+// The first cache line of bytes taken for a work area with kWorkAreaAlignment bytes to spare.
+float* AlignWorkArea(void* bytes) {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(bytes);
+  return reinterpret_cast<float*>((address + kWorkAreaAlignment - 1) &
+                                  ~static_cast<uintptr_t>(kWorkAreaAlignment - 1));
+}
+
 void CopyPlane(const float* source, int32_t sourceStride, float* destination,
                int32_t destinationStride, int32_t width, int32_t height) {
   if (source == destination && sourceStride == destinationStride) return;
@@ -127,6 +134,80 @@ struct SoftenJob {
   }
 }
 
+// The separable blur's planes.
+struct SeparableJob {
+  SimdTarget target;
+  const float* source;
+  int32_t sourceStride;
+  float* between;
+  int32_t betweenStride;
+  float* destination;
+  int32_t destinationStride;
+  int32_t width, height;
+  double sigmaX, sigmaY;
+};
+
+// Rows of whole groups with the columns' forward half behind them, the rows left over and their
+// forward half, then the backward half and the columns left over. Never inlined, for the same
+// reason as RunSoftenPasses.
+[[gnu::noinline]] void RunSeparablePasses(const SeparableJob& job, float* cells,
+                                          int64_t longestLine) {
+  const SoftenLines lines = LayOutSoftenLines(cells, longestLine);
+  const SoftenCoefficients rowK = ComputeSoftenCoefficients(job.sigmaX);
+  const SoftenCoefficients columnK = ComputeSoftenCoefficients(job.sigmaY);
+  const bool avx2 = job.target == SimdTarget::kAvx2;
+  const int32_t rowsDone =
+      avx2 ? soften_simd::N_AVX2::SoftenRowsThenColumnsForward(
+                 rowK, columnK, job.source, job.sourceStride, job.between, job.betweenStride,
+                 job.destination, job.destinationStride, job.width, job.height)
+           : soften_simd::N_SSE4::SoftenRowsThenColumnsForward(
+                 rowK, columnK, job.source, job.sourceStride, job.between, job.betweenStride,
+                 job.destination, job.destinationStride, job.width, job.height);
+  if (rowsDone < job.height) {
+    SoftenRowsLineByLine(lines, rowK, SoftenRowAt(job.source, job.sourceStride, rowsDone),
+                         job.sourceStride, SoftenRowAt(job.between, job.betweenStride, rowsDone),
+                         job.betweenStride, job.width, job.height - rowsDone);
+    if (avx2) {
+      soften_simd::N_AVX2::SoftenColumnsForward(columnK, job.between, job.betweenStride,
+                                                job.destination, job.destinationStride, job.width,
+                                                rowsDone, job.height);
+    } else {
+      soften_simd::N_SSE4::SoftenColumnsForward(columnK, job.between, job.betweenStride,
+                                                job.destination, job.destinationStride, job.width,
+                                                rowsDone, job.height);
+    }
+  }
+  const int32_t columnsDone = avx2 ? soften_simd::N_AVX2::SoftenColumnsBackward(
+                                         columnK, job.between, job.betweenStride, job.destination,
+                                         job.destinationStride, job.width, job.height, cells)
+                                   : soften_simd::N_SSE4::SoftenColumnsBackward(
+                                         columnK, job.between, job.betweenStride, job.destination,
+                                         job.destinationStride, job.width, job.height, cells);
+  if (columnsDone < job.width) {
+    SoftenColumnsLineByLine(lines, columnK, job.between, job.betweenStride, job.destination,
+                            job.destinationStride, columnsDone, job.width, job.height);
+  }
+}
+
+// Whether one sweep can do both passes: a SIMD target, two real blurs, planes laid out as the
+// sweep needs them, and a work area small enough for the stack (a larger one is lent by the
+// service, once per pass, as the two calls do).
+bool SweepsBothPasses(const SeparableJob& job, int64_t workAreaBytes) {
+  if (job.target != SimdTarget::kAvx2 && job.target != SimdTarget::kSse4) return false;
+  if (!(job.sigmaX > 0.0) || !(job.sigmaY > 0.0)) return false;
+  if (workAreaBytes > kStackWorkAreaBytes) return false;
+  const bool sameSourceAndDestination =
+      job.source == job.destination && job.sourceStride == job.destinationStride;
+  if (!sameSourceAndDestination && PlanesOverlap(job.source, job.sourceStride, job.destination,
+                                                 job.destinationStride, job.width, job.height)) {
+    return false;
+  }
+  return !PlanesOverlap(job.source, job.sourceStride, job.between, job.betweenStride, job.width,
+                        job.height) &&
+         !PlanesOverlap(job.between, job.betweenStride, job.destination, job.destinationStride,
+                        job.width, job.height);
+}
+
 }  // namespace
 
 // Never inlined, so that its stack work area is gone when it returns, even where a caller's two
@@ -157,10 +238,7 @@ struct SoftenJob {
     // Only the bytes this plane's lines need, not the limit: hosts render on threads with small
     // stacks. alloca rather than a fixed array, which would reserve the whole limit whatever the
     // width; the size is bounded by the limit just checked, and it is taken once per call.
-    void* stackBytes = alloca(static_cast<size_t>(workAreaBytes + kWorkAreaAlignment));
-    const uintptr_t address = reinterpret_cast<uintptr_t>(stackBytes);
-    cells = reinterpret_cast<float*>((address + kWorkAreaAlignment - 1) &
-                                     ~static_cast<uintptr_t>(kWorkAreaAlignment - 1));
+    cells = AlignWorkArea(alloca(static_cast<size_t>(workAreaBytes + kWorkAreaAlignment)));
   } else {
     cells = static_cast<float*>(lentCells.Allocate(static_cast<uint64_t>(workAreaBytes)));
     // Without a work area the mask passes through unblurred instead of through a null pointer.
@@ -181,4 +259,39 @@ void SoftenMask(const float* source, int32_t sourceStride, float* destination,
                 int32_t direction) {
   SoftenMaskOnTarget(DetectSimdTarget(), source, sourceStride, destination, destinationStride,
                      width, height, sigma, direction);
+}
+
+[[gnu::noinline]] void SoftenMaskSeparableOnTarget(SimdTarget target, const float* source,
+                                                   int32_t sourceStride, float* between,
+                                                   int32_t betweenStride, float* destination,
+                                                   int32_t destinationStride, int32_t width,
+                                                   int32_t height, double sigmaX, double sigmaY) {
+  if (source == nullptr || between == nullptr || destination == nullptr || sourceStride == 0 ||
+      betweenStride == 0 || destinationStride == 0 || width <= 0 || height <= 0) {
+    return;
+  }
+  const SeparableJob job{
+      target, source, sourceStride, between, betweenStride, destination, destinationStride,
+      width,  height, sigmaX,       sigmaY};
+  const int64_t longestLine = std::max<int64_t>(width, height);
+  const int64_t workAreaBytes =
+      SoftenWorkAreaCells(longestLine) * static_cast<int64_t>(sizeof(float));
+  if (!SweepsBothPasses(job, workAreaBytes)) {
+    SoftenMaskOnTarget(target, source, sourceStride, between, betweenStride, width, height, sigmaX,
+                       kSoftenRows);
+    SoftenMaskOnTarget(target, between, betweenStride, destination, destinationStride, width,
+                       height, sigmaY, kSoftenColumns);
+    return;
+  }
+  // On the stack, as SweepsBothPasses checked the size; see SoftenMaskOnTarget.
+  float* cells = AlignWorkArea(alloca(static_cast<size_t>(workAreaBytes + kWorkAreaAlignment)));
+  const ScopedSoftenFloatMode floatMode;
+  RunSeparablePasses(job, cells, longestLine);
+}
+
+void SoftenMaskSeparable(const float* source, int32_t sourceStride, float* between,
+                         int32_t betweenStride, float* destination, int32_t destinationStride,
+                         int32_t width, int32_t height, double sigmaX, double sigmaY) {
+  SoftenMaskSeparableOnTarget(DetectSimdTarget(), source, sourceStride, between, betweenStride,
+                              destination, destinationStride, width, height, sigmaX, sigmaY);
 }

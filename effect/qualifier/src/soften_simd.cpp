@@ -277,16 +277,38 @@ void SoftenRowGroups(const Coefficients& k, RowGroup* ahead, RowGroup* behind, i
   }
 }
 
+// The row pass over whole groups of rows, each group going forward beside the backward pass of
+// the one before; finished(firstRow, endRow) is called as each group's rows become final.
+template <typename Finished>
+int32_t SweepRowGroups(const Coefficients& k, const float* source, int32_t sourceStride,
+                       float* destination, int32_t destinationStride, int32_t width, int32_t height,
+                       Finished finished) {
+  const int32_t groups = height / kTile;
+  RowGroup pair[2];
+  RowGroup* behind = nullptr;
+  for (int32_t group = 0; group < groups; ++group) {
+    RowGroup& ahead = pair[group & 1];
+    PointRowGroup(ahead, source, sourceStride, destination, destinationStride, group * kTile);
+    SoftenRowGroups(k, &ahead, behind, width);
+    if (behind != nullptr) finished((group - 1) * kTile, group * kTile);
+    behind = &ahead;
+  }
+  if (behind != nullptr) {
+    SoftenRowGroups(k, nullptr, behind, width);
+    finished((groups - 1) * kTile, groups * kTile);
+  }
+  return groups * kTile;
+}
+
 // The column pass a row at a time across the whole width, every vector of columns an independent
 // recursion. The forward pass finds x[i-1] in the source and f[i-1], f[i-2] in the destination
-// rows it wrote; the backward pass finds x[i+1], x[i+2] in the source and keeps g[i+1], g[i+2] in
-// two rows of the work area, g[i] replacing g[i+2].
-void SoftenColumnVectors(const Coefficients& k, const float* source, int32_t sourceStride,
-                         float* destination, int32_t destinationStride, int32_t columns,
-                         int32_t height, float* backwardRows) {
+// rows it wrote; rows [firstRow, endRow) follow the rows above them, which must be done.
+void ForwardColumnRows(const Coefficients& k, const float* source, int32_t sourceStride,
+                       float* destination, int32_t destinationStride, int32_t columns,
+                       int32_t firstRow, int32_t endRow) {
   const D d;
   const V zero = hn::Zero(d);
-  for (int32_t row = 0; row < height; ++row) {
+  for (int32_t row = firstRow; row < endRow; ++row) {
     const float* in = SoftenRowAt(source, sourceStride, row);
     const float* inAbove = row >= 1 ? SoftenRowAt(source, sourceStride, row - 1) : nullptr;
     const float* fAbove = row >= 1 ? SoftenRowAt(destination, destinationStride, row - 1) : nullptr;
@@ -301,7 +323,15 @@ void SoftenColumnVectors(const Coefficients& k, const float* source, int32_t sou
                  out + c);
     }
   }
+}
 
+// The backward pass, from the last row up, finds x[i+1], x[i+2] in the source and keeps g[i+1],
+// g[i+2] in two rows of the work area, g[i] replacing g[i+2]; it adds g to the forward results.
+void BackwardColumnRows(const Coefficients& k, const float* source, int32_t sourceStride,
+                        float* destination, int32_t destinationStride, int32_t columns,
+                        int32_t height, float* backwardRows) {
+  const D d;
+  const V zero = hn::Zero(d);
   float* const parity[2] = {backwardRows, backwardRows + columns};
   for (int32_t c = 0; c < columns; c += kTile) {
     hn::StoreU(zero, d, parity[0] + c);
@@ -325,32 +355,63 @@ void SoftenColumnVectors(const Coefficients& k, const float* source, int32_t sou
   }
 }
 
+// The columns a vector at a time cover; the rest go line by line.
+int32_t VectorColumns(int32_t width) { return width - width % kTile; }
+
 }  // namespace
 
 int32_t SoftenRows(const SoftenCoefficients& coefficients, const float* source,
                    int32_t sourceStride, float* destination, int32_t destinationStride,
                    int32_t width, int32_t height) {
-  const Coefficients k = Broadcast(coefficients);
-  const int32_t groups = height / kTile;
-  RowGroup pair[2];
-  RowGroup* behind = nullptr;
-  for (int32_t group = 0; group < groups; ++group) {
-    RowGroup& ahead = pair[group & 1];
-    PointRowGroup(ahead, source, sourceStride, destination, destinationStride, group * kTile);
-    SoftenRowGroups(k, &ahead, behind, width);
-    behind = &ahead;
-  }
-  if (behind != nullptr) SoftenRowGroups(k, nullptr, behind, width);
-  return groups * kTile;
+  return SweepRowGroups(Broadcast(coefficients), source, sourceStride, destination,
+                        destinationStride, width, height, [](int32_t, int32_t) {});
 }
 
 int32_t SoftenColumns(const SoftenCoefficients& coefficients, const float* source,
                       int32_t sourceStride, float* destination, int32_t destinationStride,
                       int32_t width, int32_t height, float* backwardRows) {
-  const int32_t columns = width - width % kTile;
+  const int32_t columns = VectorColumns(width);
   if (columns > 0) {
-    SoftenColumnVectors(Broadcast(coefficients), source, sourceStride, destination,
-                        destinationStride, columns, height, backwardRows);
+    const Coefficients k = Broadcast(coefficients);
+    ForwardColumnRows(k, source, sourceStride, destination, destinationStride, columns, 0, height);
+    BackwardColumnRows(k, source, sourceStride, destination, destinationStride, columns, height,
+                       backwardRows);
+  }
+  return columns;
+}
+
+int32_t SoftenRowsThenColumnsForward(const SoftenCoefficients& rowCoefficients,
+                                     const SoftenCoefficients& columnCoefficients,
+                                     const float* source, int32_t sourceStride, float* between,
+                                     int32_t betweenStride, float* destination,
+                                     int32_t destinationStride, int32_t width, int32_t height) {
+  const Coefficients columnK = Broadcast(columnCoefficients);
+  const int32_t columns = VectorColumns(width);
+  // A group's source rows are all read by the time it is final, so the column pass may write
+  // the destination there even where it is the source.
+  return SweepRowGroups(Broadcast(rowCoefficients), source, sourceStride, between, betweenStride,
+                        width, height, [&](int32_t firstRow, int32_t endRow) {
+                          ForwardColumnRows(columnK, between, betweenStride, destination,
+                                            destinationStride, columns, firstRow, endRow);
+                        });
+}
+
+void SoftenColumnsForward(const SoftenCoefficients& coefficients, const float* source,
+                          int32_t sourceStride, float* destination, int32_t destinationStride,
+                          int32_t width, int32_t firstRow, int32_t endRow) {
+  const int32_t columns = VectorColumns(width);
+  if (columns == 0) return;
+  ForwardColumnRows(Broadcast(coefficients), source, sourceStride, destination, destinationStride,
+                    columns, firstRow, endRow);
+}
+
+int32_t SoftenColumnsBackward(const SoftenCoefficients& coefficients, const float* source,
+                              int32_t sourceStride, float* destination, int32_t destinationStride,
+                              int32_t width, int32_t height, float* backwardRows) {
+  const int32_t columns = VectorColumns(width);
+  if (columns > 0) {
+    BackwardColumnRows(Broadcast(coefficients), source, sourceStride, destination,
+                       destinationStride, columns, height, backwardRows);
   }
   return columns;
 }

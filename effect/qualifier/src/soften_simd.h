@@ -6,6 +6,14 @@
 // one row per lane, columns a vector of adjacent columns at a time) and returns how many lines
 // that is, leaving the last few to the line-by-line pass. SoftenColumns keeps two rows of backward
 // results in backwardRows (2 x width cells, which the work area of 3L + 16 cells holds).
+//
+// The column pass also comes in its two halves, so that a separable blur can run the forward half
+// on each group of rows as soon as the row pass has finished it, while its rows are in the cache:
+// SoftenRowsThenColumnsForward blurs the rows of source into between (whole groups, returned as
+// above) and runs the column forward recursion from between into destination over those rows;
+// SoftenColumnsForward continues it over further rows, SoftenColumnsBackward completes it (and
+// returns the columns done). The destination may be the source plane, as each source row is read
+// before the column pass writes there; between must overlap neither.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +26,17 @@ int32_t SoftenRows(const SoftenCoefficients& k, const float* source, int32_t sou
 int32_t SoftenColumns(const SoftenCoefficients& k, const float* source, int32_t sourceStride,
                       float* destination, int32_t destinationStride, int32_t width, int32_t height,
                       float* backwardRows);
+int32_t SoftenRowsThenColumnsForward(const SoftenCoefficients& rowK,
+                                     const SoftenCoefficients& columnK, const float* source,
+                                     int32_t sourceStride, float* between, int32_t betweenStride,
+                                     float* destination, int32_t destinationStride, int32_t width,
+                                     int32_t height);
+void SoftenColumnsForward(const SoftenCoefficients& k, const float* source, int32_t sourceStride,
+                          float* destination, int32_t destinationStride, int32_t width,
+                          int32_t firstRow, int32_t endRow);
+int32_t SoftenColumnsBackward(const SoftenCoefficients& k, const float* source,
+                              int32_t sourceStride, float* destination, int32_t destinationStride,
+                              int32_t width, int32_t height, float* backwardRows);
 }  // namespace soften_simd::N_SSE4
 
 namespace soften_simd::N_AVX2 {
@@ -26,4 +45,15 @@ int32_t SoftenRows(const SoftenCoefficients& k, const float* source, int32_t sou
 int32_t SoftenColumns(const SoftenCoefficients& k, const float* source, int32_t sourceStride,
                       float* destination, int32_t destinationStride, int32_t width, int32_t height,
                       float* backwardRows);
+int32_t SoftenRowsThenColumnsForward(const SoftenCoefficients& rowK,
+                                     const SoftenCoefficients& columnK, const float* source,
+                                     int32_t sourceStride, float* between, int32_t betweenStride,
+                                     float* destination, int32_t destinationStride, int32_t width,
+                                     int32_t height);
+void SoftenColumnsForward(const SoftenCoefficients& k, const float* source, int32_t sourceStride,
+                          float* destination, int32_t destinationStride, int32_t width,
+                          int32_t firstRow, int32_t endRow);
+int32_t SoftenColumnsBackward(const SoftenCoefficients& k, const float* source,
+                              int32_t sourceStride, float* destination, int32_t destinationStride,
+                              int32_t width, int32_t height, float* backwardRows);
 }  // namespace soften_simd::N_AVX2

@@ -118,10 +118,9 @@ MaskPlanes ObtainMaskPlanes(int32_t width, int32_t height) {
 void SoftenMaskPlane(const FrameJob& job, const MaskPlanes& planes) {
   const int32_t stride = job.width * static_cast<int32_t>(sizeof(float));
   const QualifierSettings& qualifier = job.settings->qualifier;
-  SoftenMask(planes.mask, stride, planes.scratch, stride, job.width, job.height,
-             static_cast<double>(qualifier.softenSigmaX), kSoftenRows);
-  SoftenMask(planes.scratch, stride, planes.mask, stride, job.width, job.height,
-             static_cast<double>(qualifier.softenSigmaY), kSoftenColumns);
+  SoftenMaskSeparable(planes.mask, stride, planes.scratch, stride, planes.mask, stride, job.width,
+                      job.height, static_cast<double>(qualifier.softenSigmaX),
+                      static_cast<double>(qualifier.softenSigmaY));
 }
 
 // The byte range a frame's rows may touch, for strides of either sign.

@@ -22,3 +22,17 @@ void SoftenMask(const float* source, int32_t sourceStride, float* destination,
 void SoftenMaskOnTarget(SimdTarget target, const float* source, int32_t sourceStride,
                         float* destination, int32_t destinationStride, int32_t width,
                         int32_t height, double sigma, int32_t direction);
+
+// Rows of source blurred with sigmaX into between, then the columns of between with sigmaY into
+// destination: the two calls SoftenMask(source -> between, rows, sigmaX) and
+// SoftenMask(between -> destination, columns, sigmaY) with their bits, in one sweep where it can,
+// so that each group of rows is blurred down the columns while it is still in the cache. The
+// destination may be the source plane; between must overlap neither.
+void SoftenMaskSeparable(const float* source, int32_t sourceStride, float* between,
+                         int32_t betweenStride, float* destination, int32_t destinationStride,
+                         int32_t width, int32_t height, double sigmaX, double sigmaY);
+
+void SoftenMaskSeparableOnTarget(SimdTarget target, const float* source, int32_t sourceStride,
+                                 float* between, int32_t betweenStride, float* destination,
+                                 int32_t destinationStride, int32_t width, int32_t height,
+                                 double sigmaX, double sigmaY);
