@@ -139,10 +139,10 @@ void BM_Render(benchmark::State& state, PixelFormat format, Case c, FrameSize si
 }
 
 // Every thread renders frames of its own; the rate counts the pixels of all threads.
-void BM_ConcurrentRender(benchmark::State& state) {
+void BM_ConcurrentRender(benchmark::State& state, Case c) {
   constexpr FrameSize kSize{1920, 1080};
   Frames frames = MakeFrames(kPixelFormatVUya, kSize);
-  const CaseSettings s = SettingsFor(Case::kFull);
+  const CaseSettings s = SettingsFor(c);
   RenderSettings settings = s.settings;
   settings.curveX = s.curve.x;
   settings.curveY = s.curve.y;
@@ -176,13 +176,19 @@ int RegisterBenchmarks() {
       }
     }
   }
-  benchmark::RegisterBenchmark("ConcurrentRender/VUya/full/1080p", BM_ConcurrentRender)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->Threads(1)
-      ->Threads(2)
-      ->Threads(4)
-      ->Threads(8);
+  // With Soften each render also has its two planes, so this shows whether their memory is
+  // shared or handed back between the threads' calls.
+  for (const auto& [c, caseName] :
+       {std::pair{Case::kFull, "full"}, std::pair{Case::kFullSoften, "full_soften_10"}}) {
+    const std::string name = std::string("ConcurrentRender/VUya/") + caseName + "/1080p";
+    benchmark::RegisterBenchmark(name.c_str(), BM_ConcurrentRender, c)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Threads(1)
+        ->Threads(2)
+        ->Threads(4)
+        ->Threads(8);
+  }
   return 0;
 }
 
