@@ -3,6 +3,8 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -18,6 +20,36 @@ constexpr uintptr_t kHeapAlignment = 64;
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
+
+constexpr uintptr_t kPageBytes = 4096;
+
+// Whether every page of the page-aligned range [first, end) is in memory. A block the allocator
+// kept from an earlier call is; one it has just taken from the system is not.
+bool AllResident(uintptr_t first, uintptr_t end) {
+  constexpr size_t kPagesAtATime = 1024;
+  unsigned char resident[kPagesAtATime];
+  for (uintptr_t at = first; at < end; at += kPagesAtATime * kPageBytes) {
+    const size_t length = std::min<uintptr_t>(end - at, kPagesAtATime * kPageBytes);
+    if (mincore(reinterpret_cast<void*>(at), length, resident) != 0) return false;
+    for (size_t page = 0; page < (length + kPageBytes - 1) / kPageBytes; ++page) {
+      if ((resident[page] & 1) == 0) return false;
+    }
+  }
+  return true;
+}
+
+// A heap block fresh from the system is faulted in by one request, on huge pages where offered,
+// rather than a small page at a time as the planes are first written: on a render thread the
+// allocator may take such a block from the system on every call (a per-thread heap that held
+// only it is handed back when it is freed), and faulting it in page by page then costs more
+// than the render's arithmetic once several threads do it at the same time.
+void FaultInIfFresh(void* block, size_t bytes) {
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kPageBytes - 1) & ~(kPageBytes - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kPageBytes - 1);
+  if (end <= first || AllResident(first, end)) return;
+  madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
 
 }  // namespace
 
@@ -36,6 +68,7 @@ PlaneBlock ObtainPlaneBlock(size_t count) {
   if (bytes <= kHeapPlaneBytes) {
     void* heapBlock = std::malloc(bytes + kHeapAlignment);
     if (heapBlock == nullptr) return PlaneBlock();
+    FaultInIfFresh(heapBlock, bytes + kHeapAlignment);
     const uintptr_t address =
         (reinterpret_cast<uintptr_t>(heapBlock) + kHeapAlignment - 1) & ~(kHeapAlignment - 1);
     return PlaneBlock(reinterpret_cast<float*>(address), PlaneBlockRelease{0, heapBlock});

@@ -1,6 +1,7 @@
 // Memory for whole-frame planes of floats, obtained and released within one call. Blocks up to
 // kHeapPlaneBytes come from the heap, whose allocator keeps a freed block of that size for the
-// next call, so the frames of a clip cost neither page faults nor the kernel's zeroing. Larger
+// next call, so the frames of a clip cost neither page faults nor the kernel's zeroing (a block
+// it has just taken from the system is faulted in by one request, on huge pages). Larger
 // ones, which the allocator would map and unmap on every call anyway, are mapped here, on
 // transparent huge pages where the system offers them and faulted in by one request.
 #pragma once
