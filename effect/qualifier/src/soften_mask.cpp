@@ -68,15 +68,11 @@ bool PlanesOverlap(const float* source, int32_t sourceStride, const float* desti
 void SoftenRowsOn(SimdTarget target, const SoftenLines& lines, const SoftenCoefficients& k,
                   const float* source, int32_t sourceStride, float* destination,
                   int32_t destinationStride, int32_t width, int32_t height) {
+  const SoftenSimdPasses* simd = SoftenSimdPassesFor(target);
   int32_t done = 0;
-  if (!PlanesOverlap(source, sourceStride, destination, destinationStride, width, height)) {
-    if (target == SimdTarget::kAvx2) {
-      done = soften_simd::N_AVX2::SoftenRows(k, source, sourceStride, destination,
-                                             destinationStride, width, height);
-    } else if (target == SimdTarget::kSse4) {
-      done = soften_simd::N_SSE4::SoftenRows(k, source, sourceStride, destination,
-                                             destinationStride, width, height);
-    }
+  if (simd != nullptr &&
+      !PlanesOverlap(source, sourceStride, destination, destinationStride, width, height)) {
+    done = simd->rows(k, source, sourceStride, destination, destinationStride, width, height);
   }
   if (done < height) {
     SoftenRowsLineByLine(lines, k, SoftenRowAt(source, sourceStride, done), sourceStride,
@@ -88,15 +84,13 @@ void SoftenRowsOn(SimdTarget target, const SoftenLines& lines, const SoftenCoeff
 void SoftenColumnsOn(SimdTarget target, float* cells, const SoftenLines& lines,
                      const SoftenCoefficients& k, const float* source, int32_t sourceStride,
                      float* destination, int32_t destinationStride, int32_t width, int32_t height) {
+  const SoftenSimdPasses* simd = SoftenSimdPassesFor(target);
   int32_t done = 0;
-  if (!PlanesOverlap(source, sourceStride, destination, destinationStride, width, height)) {
-    if (target == SimdTarget::kAvx2) {
-      done = soften_simd::N_AVX2::SoftenColumns(k, source, sourceStride, destination,
-                                                destinationStride, width, height, cells);
-    } else if (target == SimdTarget::kSse4) {
-      done = soften_simd::N_SSE4::SoftenColumns(k, source, sourceStride, destination,
-                                                destinationStride, width, height, cells);
-    }
+  if (simd != nullptr &&
+      !PlanesOverlap(source, sourceStride, destination, destinationStride, width, height)) {
+    simd->columnsForward(k, source, sourceStride, destination, destinationStride, width, 0, height);
+    done = simd->columnsBackward(k, source, sourceStride, destination, destinationStride, width,
+                                 height, cells);
   }
   if (done < width) {
     SoftenColumnsLineByLine(lines, k, source, sourceStride, destination, destinationStride, done,
@@ -150,39 +144,24 @@ struct SeparableJob {
 // Rows of whole groups with the columns' forward half behind them, the rows left over and their
 // forward half, then the backward half and the columns left over. Never inlined, for the same
 // reason as RunSoftenPasses.
-[[gnu::noinline]] void RunSeparablePasses(const SeparableJob& job, float* cells,
-                                          int64_t longestLine) {
+[[gnu::noinline]] void RunSeparablePasses(const SeparableJob& job, const SoftenSimdPasses& simd,
+                                          float* cells, int64_t longestLine) {
   const SoftenLines lines = LayOutSoftenLines(cells, longestLine);
   const SoftenCoefficients rowK = ComputeSoftenCoefficients(job.sigmaX);
   const SoftenCoefficients columnK = ComputeSoftenCoefficients(job.sigmaY);
-  const bool avx2 = job.target == SimdTarget::kAvx2;
-  const int32_t rowsDone =
-      avx2 ? soften_simd::N_AVX2::SoftenRowsThenColumnsForward(
-                 rowK, columnK, job.source, job.sourceStride, job.between, job.betweenStride,
-                 job.destination, job.destinationStride, job.width, job.height)
-           : soften_simd::N_SSE4::SoftenRowsThenColumnsForward(
-                 rowK, columnK, job.source, job.sourceStride, job.between, job.betweenStride,
-                 job.destination, job.destinationStride, job.width, job.height);
+  const int32_t rowsDone = simd.rowsThenColumnsForward(
+      rowK, columnK, job.source, job.sourceStride, job.between, job.betweenStride, job.destination,
+      job.destinationStride, job.width, job.height);
   if (rowsDone < job.height) {
     SoftenRowsLineByLine(lines, rowK, SoftenRowAt(job.source, job.sourceStride, rowsDone),
                          job.sourceStride, SoftenRowAt(job.between, job.betweenStride, rowsDone),
                          job.betweenStride, job.width, job.height - rowsDone);
-    if (avx2) {
-      soften_simd::N_AVX2::SoftenColumnsForward(columnK, job.between, job.betweenStride,
-                                                job.destination, job.destinationStride, job.width,
-                                                rowsDone, job.height);
-    } else {
-      soften_simd::N_SSE4::SoftenColumnsForward(columnK, job.between, job.betweenStride,
-                                                job.destination, job.destinationStride, job.width,
-                                                rowsDone, job.height);
-    }
+    simd.columnsForward(columnK, job.between, job.betweenStride, job.destination,
+                        job.destinationStride, job.width, rowsDone, job.height);
   }
-  const int32_t columnsDone = avx2 ? soften_simd::N_AVX2::SoftenColumnsBackward(
-                                         columnK, job.between, job.betweenStride, job.destination,
-                                         job.destinationStride, job.width, job.height, cells)
-                                   : soften_simd::N_SSE4::SoftenColumnsBackward(
-                                         columnK, job.between, job.betweenStride, job.destination,
-                                         job.destinationStride, job.width, job.height, cells);
+  const int32_t columnsDone =
+      simd.columnsBackward(columnK, job.between, job.betweenStride, job.destination,
+                           job.destinationStride, job.width, job.height, cells);
   if (columnsDone < job.width) {
     SoftenColumnsLineByLine(lines, columnK, job.between, job.betweenStride, job.destination,
                             job.destinationStride, columnsDone, job.width, job.height);
@@ -193,7 +172,7 @@ struct SeparableJob {
 // sweep needs them, and a work area small enough for the stack (a larger one is lent by the
 // service, once per pass, as the two calls do).
 bool SweepsBothPasses(const SeparableJob& job, int64_t workAreaBytes) {
-  if (job.target != SimdTarget::kAvx2 && job.target != SimdTarget::kSse4) return false;
+  if (SoftenSimdPassesFor(job.target) == nullptr) return false;
   if (!(job.sigmaX > 0.0) || !(job.sigmaY > 0.0)) return false;
   if (workAreaBytes > kStackWorkAreaBytes) return false;
   const bool sameSourceAndDestination =
@@ -286,7 +265,7 @@ void SoftenMask(const float* source, int32_t sourceStride, float* destination,
   // On the stack, as SweepsBothPasses checked the size; see SoftenMaskOnTarget.
   float* cells = AlignWorkArea(alloca(static_cast<size_t>(workAreaBytes + kWorkAreaAlignment)));
   const ScopedSoftenFloatMode floatMode;
-  RunSeparablePasses(job, cells, longestLine);
+  RunSeparablePasses(job, *SoftenSimdPassesFor(target), cells, longestLine);
 }
 
 void SoftenMaskSeparable(const float* source, int32_t sourceStride, float* between,

@@ -367,19 +367,6 @@ int32_t SoftenRows(const SoftenCoefficients& coefficients, const float* source,
                         destinationStride, width, height, [](int32_t, int32_t) {});
 }
 
-int32_t SoftenColumns(const SoftenCoefficients& coefficients, const float* source,
-                      int32_t sourceStride, float* destination, int32_t destinationStride,
-                      int32_t width, int32_t height, float* backwardRows) {
-  const int32_t columns = VectorColumns(width);
-  if (columns > 0) {
-    const Coefficients k = Broadcast(coefficients);
-    ForwardColumnRows(k, source, sourceStride, destination, destinationStride, columns, 0, height);
-    BackwardColumnRows(k, source, sourceStride, destination, destinationStride, columns, height,
-                       backwardRows);
-  }
-  return columns;
-}
-
 int32_t SoftenRowsThenColumnsForward(const SoftenCoefficients& rowCoefficients,
                                      const SoftenCoefficients& columnCoefficients,
                                      const float* source, int32_t sourceStride, float* between,
@@ -419,4 +406,23 @@ int32_t SoftenColumnsBackward(const SoftenCoefficients& coefficients, const floa
 }  // namespace HWY_NAMESPACE
 }  // namespace soften_simd
 HWY_AFTER_NAMESPACE();
+#endif
+
+#if HWY_ONCE
+
+const SoftenSimdPasses* SoftenSimdPassesFor(SimdTarget target) {
+#if defined(__x86_64__)
+  static constexpr SoftenSimdPasses kAvx2{
+      &soften_simd::N_AVX2::SoftenRows, &soften_simd::N_AVX2::SoftenRowsThenColumnsForward,
+      &soften_simd::N_AVX2::SoftenColumnsForward, &soften_simd::N_AVX2::SoftenColumnsBackward};
+  static constexpr SoftenSimdPasses kSse4{
+      &soften_simd::N_SSE4::SoftenRows, &soften_simd::N_SSE4::SoftenRowsThenColumnsForward,
+      &soften_simd::N_SSE4::SoftenColumnsForward, &soften_simd::N_SSE4::SoftenColumnsBackward};
+  if (target == SimdTarget::kAvx2) return &kAvx2;
+  if (target == SimdTarget::kSse4) return &kSse4;
+#endif
+  static_cast<void>(target);
+  return nullptr;
+}
+
 #endif

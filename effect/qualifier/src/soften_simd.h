@@ -4,56 +4,42 @@
 // The planes must not overlap: the forward results wait in the destination until the backward
 // recursion adds to them. Each pass does the leading lines in whole vectors (rows in groups of
 // one row per lane, columns a vector of adjacent columns at a time) and returns how many lines
-// that is, leaving the last few to the line-by-line pass. SoftenColumns keeps two rows of backward
-// results in backwardRows (2 x width cells, which the work area of 3L + 16 cells holds).
+// that is, leaving the last few to the line-by-line pass.
 //
-// The column pass also comes in its two halves, so that a separable blur can run the forward half
-// on each group of rows as soon as the row pass has finished it, while its rows are in the cache:
-// SoftenRowsThenColumnsForward blurs the rows of source into between (whole groups, returned as
-// above) and runs the column forward recursion from between into destination over those rows;
-// SoftenColumnsForward continues it over further rows, SoftenColumnsBackward completes it (and
-// returns the columns done). The destination may be the source plane, as each source row is read
-// before the column pass writes there; between must overlap neither.
+// The column pass comes in its two halves, so that a separable blur can run the forward half on
+// each group of rows as soon as the row pass has finished it, while its rows are in the cache.
+// The backward half keeps two rows of backward results in backwardRows (2 x width cells, which
+// the work area of 3L + 16 cells holds).
 #pragma once
+
+#include <simd/simd_target.h>
 
 #include <cstdint>
 
 #include "qualifier/soften_coefficients.h"
 
-namespace soften_simd::N_SSE4 {
-int32_t SoftenRows(const SoftenCoefficients& k, const float* source, int32_t sourceStride,
-                   float* destination, int32_t destinationStride, int32_t width, int32_t height);
-int32_t SoftenColumns(const SoftenCoefficients& k, const float* source, int32_t sourceStride,
-                      float* destination, int32_t destinationStride, int32_t width, int32_t height,
-                      float* backwardRows);
-int32_t SoftenRowsThenColumnsForward(const SoftenCoefficients& rowK,
-                                     const SoftenCoefficients& columnK, const float* source,
-                                     int32_t sourceStride, float* between, int32_t betweenStride,
-                                     float* destination, int32_t destinationStride, int32_t width,
-                                     int32_t height);
-void SoftenColumnsForward(const SoftenCoefficients& k, const float* source, int32_t sourceStride,
-                          float* destination, int32_t destinationStride, int32_t width,
-                          int32_t firstRow, int32_t endRow);
-int32_t SoftenColumnsBackward(const SoftenCoefficients& k, const float* source,
-                              int32_t sourceStride, float* destination, int32_t destinationStride,
-                              int32_t width, int32_t height, float* backwardRows);
-}  // namespace soften_simd::N_SSE4
+struct SoftenSimdPasses {
+  // The rows of source into destination; returns the rows done.
+  int32_t (*rows)(const SoftenCoefficients& k, const float* source, int32_t sourceStride,
+                  float* destination, int32_t destinationStride, int32_t width, int32_t height);
+  // The rows of source into between (whole groups, returned as above), and the columns' forward
+  // half from between into destination over those rows. The destination may be the source
+  // plane, as each source row is read before the column pass writes there; between must overlap
+  // neither.
+  int32_t (*rowsThenColumnsForward)(const SoftenCoefficients& rowK,
+                                    const SoftenCoefficients& columnK, const float* source,
+                                    int32_t sourceStride, float* between, int32_t betweenStride,
+                                    float* destination, int32_t destinationStride, int32_t width,
+                                    int32_t height);
+  // The columns' forward half over rows [firstRow, endRow), the rows above them done.
+  void (*columnsForward)(const SoftenCoefficients& k, const float* source, int32_t sourceStride,
+                         float* destination, int32_t destinationStride, int32_t width,
+                         int32_t firstRow, int32_t endRow);
+  // The columns' backward half over the whole height; returns the columns done.
+  int32_t (*columnsBackward)(const SoftenCoefficients& k, const float* source, int32_t sourceStride,
+                             float* destination, int32_t destinationStride, int32_t width,
+                             int32_t height, float* backwardRows);
+};
 
-namespace soften_simd::N_AVX2 {
-int32_t SoftenRows(const SoftenCoefficients& k, const float* source, int32_t sourceStride,
-                   float* destination, int32_t destinationStride, int32_t width, int32_t height);
-int32_t SoftenColumns(const SoftenCoefficients& k, const float* source, int32_t sourceStride,
-                      float* destination, int32_t destinationStride, int32_t width, int32_t height,
-                      float* backwardRows);
-int32_t SoftenRowsThenColumnsForward(const SoftenCoefficients& rowK,
-                                     const SoftenCoefficients& columnK, const float* source,
-                                     int32_t sourceStride, float* between, int32_t betweenStride,
-                                     float* destination, int32_t destinationStride, int32_t width,
-                                     int32_t height);
-void SoftenColumnsForward(const SoftenCoefficients& k, const float* source, int32_t sourceStride,
-                          float* destination, int32_t destinationStride, int32_t width,
-                          int32_t firstRow, int32_t endRow);
-int32_t SoftenColumnsBackward(const SoftenCoefficients& k, const float* source,
-                              int32_t sourceStride, float* destination, int32_t destinationStride,
-                              int32_t width, int32_t height, float* backwardRows);
-}  // namespace soften_simd::N_AVX2
+// The passes compiled for target, or null for the baseline, which runs the line-by-line passes.
+const SoftenSimdPasses* SoftenSimdPassesFor(SimdTarget target);
