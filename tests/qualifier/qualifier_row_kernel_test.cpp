@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
@@ -190,6 +191,14 @@ TEST(QualifierRowKernel, DispatchedKernelIsTheSelectedVariant) {
   EXPECT_EQ(SelectQualifierRowKernel(nullptr), QualifierRowKernelsFor(DetectSimdTarget())[56]);
 }
 
+// The edges of a range's plateau and ramps, then further values worth probing around.
+std::vector<double> EdgesOf(const QualifierRange& range, std::initializer_list<double> more) {
+  std::vector<double> edges = {range.start, range.end, range.start - range.startSoftness,
+                               range.end + range.endSoftness};
+  edges.insert(edges.end(), more);
+  return edges;
+}
+
 // Vectors whose chroma directions all lie a margin inside the hue plateau or outside its ramps
 // skip the arc tangent. Whole vectors of one direction, on each side of every edge and of the
 // margins, at faint, ordinary and huge chroma, with one odd lane in some, must give the per-pixel
@@ -207,14 +216,7 @@ TEST(QualifierRowKernel, VectorsOfOneHueDirectionMatchThePerPixelKernels) {
   for (const QualifierRange& range : ranges) {
     const QualifierSettings settings =
         QualifierBuilder().Luma({0.1f, 0.2f, 0.8f, 0.1f}).Hue(range).Build();
-    const double edges[] = {range.start,
-                            range.end,
-                            range.start - range.startSoftness,
-                            range.end + range.endSoftness,
-                            0.0,
-                            0.25,
-                            0.5,
-                            0.75};
+    const std::vector<double> edges = EdgesOf(range, {0.0, 0.25, 0.5, 0.75});
     std::vector<float> pixels;
     size_t group = 0;
     for (double edge : edges) {
@@ -245,14 +247,7 @@ TEST(QualifierRowKernel, VectorsOfOneLumaAndSaturationMatchThePerPixelKernels) {
   const float oddLanes[] = {kNaN, kInf, -0.0f, 1e-30f};
   for (const QualifierRange& range : ranges) {
     const QualifierSettings settings = QualifierBuilder().Luma(range).Saturation(range).Build();
-    const double edges[] = {range.start,
-                            range.end,
-                            range.start - range.startSoftness,
-                            range.end + range.endSoftness,
-                            0.0,
-                            1.0,
-                            -0.5,
-                            1.5};
+    const std::vector<double> edges = EdgesOf(range, {0.0, 1.0, -0.5, 1.5});
     std::vector<float> pixels;
     size_t group = 0;
     for (double edge : edges) {
