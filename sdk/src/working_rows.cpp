@@ -341,6 +341,8 @@ namespace vxfx_service {
 RowRoutine WorkingRowRoutine(SimdTarget target, size_t from, size_t to) {
   switch (target) {
 #if HWY_TARGETS & HWY_AVX2
+    // The conversions' shuffles are written for at most eight lanes.
+    case SimdTarget::kAvx512:
     case SimdTarget::kAvx2:
       return N_AVX2::FindWorkingRowRoutine(from, to);
 #endif

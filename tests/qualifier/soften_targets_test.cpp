@@ -174,8 +174,9 @@ int64_t FirstDifference(const Plane& a, const Plane& b) {
 std::vector<SimdTarget> TargetsOfThisProcessor() {
   std::vector<SimdTarget> targets = {SimdTarget::kBaseline};
   const SimdTarget best = DetectSimdTarget();
-  if (best == SimdTarget::kSse4 || best == SimdTarget::kAvx2) targets.push_back(SimdTarget::kSse4);
-  if (best == SimdTarget::kAvx2) targets.push_back(SimdTarget::kAvx2);
+  for (const SimdTarget t : {SimdTarget::kSse4, SimdTarget::kAvx2, SimdTarget::kAvx512}) {
+    if (SimdTargetRuns(t, best)) targets.push_back(t);
+  }
   return targets;
 }
 

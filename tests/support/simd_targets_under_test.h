@@ -14,9 +14,10 @@ struct NamedSimdTarget {
 inline std::vector<NamedSimdTarget> SimdTargetsUnderTest() {
   std::vector<NamedSimdTarget> targets{{"baseline", SimdTarget::kBaseline}};
   const SimdTarget best = DetectSimdTarget();
-  if (best == SimdTarget::kSse4 || best == SimdTarget::kAvx2) {
-    targets.push_back({"SSE4", SimdTarget::kSse4});
+  for (const NamedSimdTarget& t :
+       {NamedSimdTarget{"SSE4", SimdTarget::kSse4}, NamedSimdTarget{"AVX2", SimdTarget::kAvx2},
+        NamedSimdTarget{"AVX-512", SimdTarget::kAvx512}}) {
+    if (SimdTargetRuns(t.target, best)) targets.push_back(t);
   }
-  if (best == SimdTarget::kAvx2) targets.push_back({"AVX2", SimdTarget::kAvx2});
   return targets;
 }

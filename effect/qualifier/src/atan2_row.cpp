@@ -52,6 +52,7 @@ void Atan2RowBaseline(const float* y, const float* x, int32_t count, float* angl
 
 Atan2RowFunction Atan2RowFor(SimdTarget target) {
 #if defined(__x86_64__)
+  if (target == SimdTarget::kAvx512) return &N_AVX3::Atan2Row;
   if (target == SimdTarget::kAvx2) return &N_AVX2::Atan2Row;
   if (target == SimdTarget::kSse4) return &N_SSE4::Atan2Row;
 #endif

@@ -96,6 +96,7 @@ constinit const QualifierRowKernelArray QualifierRowKernelTableBaseline =
 
 const QualifierRowKernelArray& QualifierRowKernelsFor(SimdTarget target) {
 #if defined(__x86_64__)
+  if (target == SimdTarget::kAvx512) return N_AVX3::QualifierRowKernelTable;
   if (target == SimdTarget::kAvx2) return N_AVX2::QualifierRowKernelTable;
   if (target == SimdTarget::kSse4) return N_SSE4::QualifierRowKernelTable;
 #endif

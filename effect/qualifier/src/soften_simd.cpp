@@ -418,7 +418,8 @@ const SoftenSimdPasses* SoftenSimdPassesFor(SimdTarget target) {
   static constexpr SoftenSimdPasses kSse4{
       &soften_simd::N_SSE4::SoftenRows, &soften_simd::N_SSE4::SoftenRowsThenColumnsForward,
       &soften_simd::N_SSE4::SoftenColumnsForward, &soften_simd::N_SSE4::SoftenColumnsBackward};
-  if (target == SimdTarget::kAvx2) return &kAvx2;
+  // The filter's tiles are built for eight lanes at most: AVX-512 processors run the AVX2 passes.
+  if (target == SimdTarget::kAvx2 || target == SimdTarget::kAvx512) return &kAvx2;
   if (target == SimdTarget::kSse4) return &kSse4;
 #endif
   static_cast<void>(target);

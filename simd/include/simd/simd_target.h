@@ -1,14 +1,16 @@
 // Which SIMD target this processor can run. The libraries are built for the x86-64 baseline and
-// carry SSE4 and AVX2 variants of their row kernels; each call picks the best one the processor
-// has. A target counts only when every extension its code may use is present: Highway compiles
-// its SSE4 code with PCLMUL and AES allowed, and its AVX2 code with BMI2, FMA and F16C as well.
+// carry SSE4, AVX2 and AVX-512 variants of their row kernels; each call picks the best one the
+// processor has. A target counts only when every extension its code may use is present: Highway
+// compiles its SSE4 code with PCLMUL and AES allowed, its AVX2 code with BMI2, FMA and F16C as
+// well, and its AVX-512 code with the F, VL, DQ and BW subsets on top of those. The targets are in
+// order: each one's processors run every target before it.
 #pragma once
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
 
-enum class SimdTarget { kBaseline, kSse4, kAvx2 };
+enum class SimdTarget { kBaseline, kSse4, kAvx2, kAvx512 };
 
 #if defined(__x86_64__) || defined(__i386__)
 // Asked of the processor directly: not every compiler's __builtin_cpu_supports knows "f16c".
@@ -29,10 +31,19 @@ inline SimdTarget DetectSimdTargetOfProcessor() {
   const bool avx2 = __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") &&
                     __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
                     __builtin_cpu_supports("fma") && CpuHasF16c();
-  return avx2 ? SimdTarget::kAvx2 : SimdTarget::kSse4;
+  if (!avx2) return SimdTarget::kSse4;
+  // The C library's answers include whether the system saves the wider registers.
+  const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                      __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw");
+  return avx512 ? SimdTarget::kAvx512 : SimdTarget::kAvx2;
 #else
   return SimdTarget::kBaseline;
 #endif
+}
+
+// Whether code built for target runs on this processor.
+inline bool SimdTargetRuns(SimdTarget target, SimdTarget processor) {
+  return static_cast<int>(target) <= static_cast<int>(processor);
 }
 
 // Worked out once per process and constant after that: the processor does not change, and under

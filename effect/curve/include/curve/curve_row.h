@@ -24,6 +24,10 @@ namespace N_AVX2 {
 void EvaluateCurveRow(const LumaCurveFilterRenderer& renderer, const CurveRowTable& table,
                       const float* values, int32_t count, float* results);
 }
+namespace N_AVX3 {
+void EvaluateCurveRow(const LumaCurveFilterRenderer& renderer, const CurveRowTable& table,
+                      const float* values, int32_t count, float* results);
+}
 #endif
 
 // The row function of the given target; a target this build does not carry gives the baseline.

@@ -16,6 +16,9 @@ void Atan2Row(const float* y, const float* x, int32_t count, float* angle);
 namespace N_AVX2 {
 void Atan2Row(const float* y, const float* x, int32_t count, float* angle);
 }
+namespace N_AVX3 {
+void Atan2Row(const float* y, const float* x, int32_t count, float* angle);
+}
 #endif
 
 // The row function of the given target; a target this build does not carry gives the baseline.

@@ -23,9 +23,9 @@ namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Only the targets whose reciprocal estimate and rounding match the scalar path have lanes here;
-// the baseline works with ScalarLanes.
-#if HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2
+// The x86 targets the dispatch picks have lanes here; the baseline works with ScalarLanes. Each
+// of their operations rounds as the scalar one does.
+#if HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3
 #define QUALIFIER_HWY_LANES 1
 #undef LANE_KERNEL
 #define LANE_KERNEL __attribute__((flatten))
@@ -81,7 +81,8 @@ struct HwyLanes {
   static I IndexSubtractIf(M m, I count) {
     return hn::Add(count, hn::BitCast(DI(), hn::VecFromMask(D(), m)));
   }
-  // A table of at most 16 entries: on AVX2 two in-register permutes, elsewhere a gather.
+  // A table of at most 16 entries: on AVX2 two in-register permutes, on AVX-512 one, elsewhere a
+  // gather.
   static V Gather(const T* table, I i) {
     if constexpr (HWY_TARGET == HWY_AVX2 && sizeof(T) == 4) {
       const D d;
@@ -89,11 +90,15 @@ struct HwyLanes {
       const auto low = hn::TableLookupLanes(hn::LoadU(d, table), within);
       const auto high = hn::TableLookupLanes(hn::LoadU(d, table + 8), within);
       return hn::IfThenElse(hn::RebindMask(d, hn::Lt(i, hn::Set(DI(), 8))), low, high);
+    } else if constexpr (HWY_TARGET == HWY_AVX3 && sizeof(T) == 4) {
+      const D d;
+      return hn::TableLookupLanes(hn::LoadU(d, table),
+                                  hn::IndicesFromVec(d, hn::And(i, hn::Set(DI(), 15))));
     } else {
       return hn::GatherIndex(D(), table, i);
     }
   }
-  // The same for positions below 8: one permute on AVX2.
+  // The same for positions below 8: one permute on AVX2 as well.
   static V GatherFromFirst8(const T* table, I i) {
     if constexpr (HWY_TARGET == HWY_AVX2 && sizeof(T) == 4) {
       const D d;
@@ -101,6 +106,8 @@ struct HwyLanes {
       // range check of debug builds remains.
       const auto within = hn::IndicesFromVec(d, hn::And(i, hn::Set(DI(), 7)));
       return hn::TableLookupLanes(hn::LoadU(d, table), within);
+    } else if constexpr (HWY_TARGET == HWY_AVX3 && sizeof(T) == 4) {
+      return Gather(table, i);
     } else {
       return hn::GatherIndex(D(), table, i);
     }

@@ -25,6 +25,9 @@ extern const QualifierRowKernelArray QualifierRowKernelTable;
 namespace N_AVX2 {
 extern const QualifierRowKernelArray QualifierRowKernelTable;
 }
+namespace N_AVX3 {
+extern const QualifierRowKernelArray QualifierRowKernelTable;
+}
 #endif
 
 // The table of the given target; a target this build does not carry gives the baseline's.

@@ -28,6 +28,9 @@ BlendRowFunctions BlendRows();
 namespace N_AVX2 {
 BlendRowFunctions BlendRows();
 }
+namespace N_AVX3 {
+BlendRowFunctions BlendRows();
+}
 #endif
 
 // The functions of the given target; a target this build does not carry gives the baseline's.
