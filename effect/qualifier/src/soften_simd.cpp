@@ -19,57 +19,70 @@
 #include "soften_subnormal_flush.h"
 
 // Only the targets the dispatch calls are built; the baseline runs the line-by-line passes.
-#if HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2
+#if HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3
 HWY_BEFORE_NAMESPACE();
 namespace soften_simd {
 namespace HWY_NAMESPACE {
 namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
-using D = hn::ScalableTag<float>;
+// Row tiles are square and at most eight lanes wide: three tiles of sixteen vectors would not fit
+// AVX-512's registers, so there the rows run on eight-lane vectors and only the column pass,
+// which keeps no tile, takes the whole width.
+using D = hn::CappedTag<float, 8>;
 using V = hn::Vec<D>;
 constexpr size_t kLanes = hn::MaxLanes(D());
 static_assert(kLanes == 4 || kLanes == 8, "tiles are 4 x 4 or 8 x 8");
 constexpr int32_t kTile = static_cast<int32_t>(kLanes);
+using DC = hn::ScalableTag<float>;
+using VC = hn::Vec<DC>;
+constexpr int32_t kColumnLanes = static_cast<int32_t>(hn::MaxLanes(DC()));
 
 // How far ahead along its rows the forward row pass asks for memory: a few cache lines.
 constexpr int32_t kPrefetchCells = 256;
 
-struct Coefficients {
-  V p0, p1, m1, m2, d1, d2;
-  V smallestNormal, magnitude;
+template <class DV>
+struct CoefficientsOf {
+  using VV = hn::Vec<DV>;
+  VV p0, p1, m1, m2, d1, d2;
+  VV smallestNormal, magnitude;
 };
+using Coefficients = CoefficientsOf<D>;
+using ColumnCoefficients = CoefficientsOf<DC>;
 
-Coefficients Broadcast(const SoftenCoefficients& k) {
-  const D d;
+template <class DV>
+CoefficientsOf<DV> Broadcast(DV d, const SoftenCoefficients& k) {
   return {hn::Set(d, k.p0),
           hn::Set(d, k.p1),
           hn::Set(d, k.m1),
           hn::Set(d, k.m2),
           hn::Set(d, k.d1),
           hn::Set(d, k.d2),
-          hn::BitCast(d, hn::Set(hn::RebindToUnsigned<D>(), kSoftenSmallestNormalBits)),
-          hn::BitCast(d, hn::Set(hn::RebindToUnsigned<D>(), kSoftenMagnitudeBits))};
+          hn::BitCast(d, hn::Set(hn::RebindToUnsigned<DV>(), kSoftenSmallestNormalBits)),
+          hn::BitCast(d, hn::Set(hn::RebindToUnsigned<DV>(), kSoftenMagnitudeBits))};
 }
 
 // A subnormal lane keeps only its sign bit; NaN compares false and passes.
-HWY_INLINE V Flush(const Coefficients& k, V v) {
-  const D d;
-  const V tiny = hn::VecFromMask(d, hn::Lt(hn::Abs(v), k.smallestNormal));
+template <class DV, class VV>
+HWY_INLINE VV Flush(const CoefficientsOf<DV>& k, VV v) {
+  const DV d;
+  const VV tiny = hn::VecFromMask(d, hn::Lt(hn::Abs(v), k.smallestNormal));
   return hn::AndNot(hn::And(tiny, k.magnitude), v);
 }
 
 // f[i] = ((p1 x[i-1] + p0 x[i]) - d1 f[i-1]) - d2 f[i-2]
-HWY_INLINE V ForwardStep(const Coefficients& k, V previousInput, V input, V previous,
-                         V beforePrevious) {
+template <class DV, class VV>
+HWY_INLINE VV ForwardStep(const CoefficientsOf<DV>& k, VV previousInput, VV input, VV previous,
+                          VV beforePrevious) {
   return Flush(k, hn::Sub(hn::Sub(hn::Add(hn::Mul(k.p1, previousInput), hn::Mul(k.p0, input)),
                                   hn::Mul(k.d1, previous)),
                           hn::Mul(k.d2, beforePrevious)));
 }
 
 // g[i] = ((m2 x[i+2] + m1 x[i+1]) - d1 g[i+1]) - d2 g[i+2]
-HWY_INLINE V BackwardStep(const Coefficients& k, V afterNextInput, V nextInput, V next,
-                          V afterNext) {
+template <class DV, class VV>
+HWY_INLINE VV BackwardStep(const CoefficientsOf<DV>& k, VV afterNextInput, VV nextInput, VV next,
+                           VV afterNext) {
   return Flush(k, hn::Sub(hn::Sub(hn::Add(hn::Mul(k.m2, afterNextInput), hn::Mul(k.m1, nextInput)),
                                   hn::Mul(k.d1, next)),
                           hn::Mul(k.d2, afterNext)));
@@ -303,11 +316,11 @@ int32_t SweepRowGroups(const Coefficients& k, const float* source, int32_t sourc
 // The column pass a row at a time across the whole width, every vector of columns an independent
 // recursion. The forward pass finds x[i-1] in the source and f[i-1], f[i-2] in the destination
 // rows it wrote; rows [firstRow, endRow) follow the rows above them, which must be done.
-void ForwardColumnRows(const Coefficients& k, const float* source, int32_t sourceStride,
+void ForwardColumnRows(const ColumnCoefficients& k, const float* source, int32_t sourceStride,
                        float* destination, int32_t destinationStride, int32_t columns,
                        int32_t firstRow, int32_t endRow) {
-  const D d;
-  const V zero = hn::Zero(d);
+  const DC d;
+  const VC zero = hn::Zero(d);
   for (int32_t row = firstRow; row < endRow; ++row) {
     const float* in = SoftenRowAt(source, sourceStride, row);
     const float* inAbove = row >= 1 ? SoftenRowAt(source, sourceStride, row - 1) : nullptr;
@@ -315,10 +328,10 @@ void ForwardColumnRows(const Coefficients& k, const float* source, int32_t sourc
     const float* fTwoAbove =
         row >= 2 ? SoftenRowAt(destination, destinationStride, row - 2) : nullptr;
     float* out = SoftenRowAt(destination, destinationStride, row);
-    for (int32_t c = 0; c < columns; c += kTile) {
-      const V previousInput = inAbove ? hn::LoadU(d, inAbove + c) : zero;
-      const V previous = fAbove ? hn::LoadU(d, fAbove + c) : zero;
-      const V beforePrevious = fTwoAbove ? hn::LoadU(d, fTwoAbove + c) : zero;
+    for (int32_t c = 0; c < columns; c += kColumnLanes) {
+      const VC previousInput = inAbove ? hn::LoadU(d, inAbove + c) : zero;
+      const VC previous = fAbove ? hn::LoadU(d, fAbove + c) : zero;
+      const VC beforePrevious = fTwoAbove ? hn::LoadU(d, fTwoAbove + c) : zero;
       hn::StoreU(ForwardStep(k, previousInput, hn::LoadU(d, in + c), previous, beforePrevious), d,
                  out + c);
     }
@@ -327,13 +340,13 @@ void ForwardColumnRows(const Coefficients& k, const float* source, int32_t sourc
 
 // The backward pass, from the last row up, finds x[i+1], x[i+2] in the source and keeps g[i+1],
 // g[i+2] in two rows of the work area, g[i] replacing g[i+2]; it adds g to the forward results.
-void BackwardColumnRows(const Coefficients& k, const float* source, int32_t sourceStride,
+void BackwardColumnRows(const ColumnCoefficients& k, const float* source, int32_t sourceStride,
                         float* destination, int32_t destinationStride, int32_t columns,
                         int32_t height, float* backwardRows) {
-  const D d;
-  const V zero = hn::Zero(d);
+  const DC d;
+  const VC zero = hn::Zero(d);
   float* const parity[2] = {backwardRows, backwardRows + columns};
-  for (int32_t c = 0; c < columns; c += kTile) {
+  for (int32_t c = 0; c < columns; c += kColumnLanes) {
     hn::StoreU(zero, d, parity[0] + c);
     hn::StoreU(zero, d, parity[1] + c);
   }
@@ -344,11 +357,11 @@ void BackwardColumnRows(const Coefficients& k, const float* source, int32_t sour
     float* next = parity[(row + 1) & 1];
     float* afterNext = parity[row & 1];
     float* out = SoftenRowAt(destination, destinationStride, row);
-    for (int32_t c = 0; c < columns; c += kTile) {
-      const V nextInput = inBelow ? hn::LoadU(d, inBelow + c) : zero;
-      const V afterNextInput = inTwoBelow ? hn::LoadU(d, inTwoBelow + c) : zero;
-      const V g = BackwardStep(k, afterNextInput, nextInput, hn::LoadU(d, next + c),
-                               hn::LoadU(d, afterNext + c));
+    for (int32_t c = 0; c < columns; c += kColumnLanes) {
+      const VC nextInput = inBelow ? hn::LoadU(d, inBelow + c) : zero;
+      const VC afterNextInput = inTwoBelow ? hn::LoadU(d, inTwoBelow + c) : zero;
+      const VC g = BackwardStep(k, afterNextInput, nextInput, hn::LoadU(d, next + c),
+                                hn::LoadU(d, afterNext + c));
       hn::StoreU(g, d, afterNext + c);
       hn::StoreU(Flush(k, hn::Add(hn::LoadU(d, out + c), g)), d, out + c);
     }
@@ -356,14 +369,14 @@ void BackwardColumnRows(const Coefficients& k, const float* source, int32_t sour
 }
 
 // The columns a vector at a time cover; the rest go line by line.
-int32_t VectorColumns(int32_t width) { return width - width % kTile; }
+int32_t VectorColumns(int32_t width) { return width - width % kColumnLanes; }
 
 }  // namespace
 
 int32_t SoftenRows(const SoftenCoefficients& coefficients, const float* source,
                    int32_t sourceStride, float* destination, int32_t destinationStride,
                    int32_t width, int32_t height) {
-  return SweepRowGroups(Broadcast(coefficients), source, sourceStride, destination,
+  return SweepRowGroups(Broadcast(D(), coefficients), source, sourceStride, destination,
                         destinationStride, width, height, [](int32_t, int32_t) {});
 }
 
@@ -372,12 +385,12 @@ int32_t SoftenRowsThenColumnsForward(const SoftenCoefficients& rowCoefficients,
                                      const float* source, int32_t sourceStride, float* between,
                                      int32_t betweenStride, float* destination,
                                      int32_t destinationStride, int32_t width, int32_t height) {
-  const Coefficients columnK = Broadcast(columnCoefficients);
+  const ColumnCoefficients columnK = Broadcast(DC(), columnCoefficients);
   const int32_t columns = VectorColumns(width);
   // A group's source rows are all read by the time it is final, so the column pass may write
   // the destination there even where it is the source.
-  return SweepRowGroups(Broadcast(rowCoefficients), source, sourceStride, between, betweenStride,
-                        width, height, [&](int32_t firstRow, int32_t endRow) {
+  return SweepRowGroups(Broadcast(D(), rowCoefficients), source, sourceStride, between,
+                        betweenStride, width, height, [&](int32_t firstRow, int32_t endRow) {
                           ForwardColumnRows(columnK, between, betweenStride, destination,
                                             destinationStride, columns, firstRow, endRow);
                         });
@@ -388,8 +401,8 @@ void SoftenColumnsForward(const SoftenCoefficients& coefficients, const float* s
                           int32_t width, int32_t firstRow, int32_t endRow) {
   const int32_t columns = VectorColumns(width);
   if (columns == 0) return;
-  ForwardColumnRows(Broadcast(coefficients), source, sourceStride, destination, destinationStride,
-                    columns, firstRow, endRow);
+  ForwardColumnRows(Broadcast(DC(), coefficients), source, sourceStride, destination,
+                    destinationStride, columns, firstRow, endRow);
 }
 
 int32_t SoftenColumnsBackward(const SoftenCoefficients& coefficients, const float* source,
@@ -397,7 +410,7 @@ int32_t SoftenColumnsBackward(const SoftenCoefficients& coefficients, const floa
                               int32_t width, int32_t height, float* backwardRows) {
   const int32_t columns = VectorColumns(width);
   if (columns > 0) {
-    BackwardColumnRows(Broadcast(coefficients), source, sourceStride, destination,
+    BackwardColumnRows(Broadcast(DC(), coefficients), source, sourceStride, destination,
                        destinationStride, columns, height, backwardRows);
   }
   return columns;
@@ -415,11 +428,14 @@ const SoftenSimdPasses* SoftenSimdPassesFor(SimdTarget target) {
   static constexpr SoftenSimdPasses kAvx2{
       &soften_simd::N_AVX2::SoftenRows, &soften_simd::N_AVX2::SoftenRowsThenColumnsForward,
       &soften_simd::N_AVX2::SoftenColumnsForward, &soften_simd::N_AVX2::SoftenColumnsBackward};
+  static constexpr SoftenSimdPasses kAvx512{
+      &soften_simd::N_AVX3::SoftenRows, &soften_simd::N_AVX3::SoftenRowsThenColumnsForward,
+      &soften_simd::N_AVX3::SoftenColumnsForward, &soften_simd::N_AVX3::SoftenColumnsBackward};
   static constexpr SoftenSimdPasses kSse4{
       &soften_simd::N_SSE4::SoftenRows, &soften_simd::N_SSE4::SoftenRowsThenColumnsForward,
       &soften_simd::N_SSE4::SoftenColumnsForward, &soften_simd::N_SSE4::SoftenColumnsBackward};
-  // The filter's tiles are built for eight lanes at most: AVX-512 processors run the AVX2 passes.
-  if (target == SimdTarget::kAvx2 || target == SimdTarget::kAvx512) return &kAvx2;
+  if (target == SimdTarget::kAvx512) return &kAvx512;
+  if (target == SimdTarget::kAvx2) return &kAvx2;
   if (target == SimdTarget::kSse4) return &kSse4;
 #endif
   static_cast<void>(target);
