@@ -137,7 +137,8 @@ bool RegisterConversions() {
   };
   const Way ways[] = {{"reference", SimdTarget::kBaseline, true},
                       {"sse4", SimdTarget::kSse4, false},
-                      {"avx2", SimdTarget::kAvx2, false}};
+                      {"avx2", SimdTarget::kAvx2, false},
+                      {"avx512", SimdTarget::kAvx512, false}};
   for (const bool inCache : {false, true}) {
     for (size_t other = 1; other < kServiceFormats.size(); ++other) {
       for (const bool toWorking : {true, false}) {

@@ -1,6 +1,6 @@
-// SIMD row kernels between the working format and the seven other formats, compiled for SSE4 and
-// AVX2 through Highway's foreach_target; the arithmetic repeats the reference rows operation for
-// operation, so every target gives the reference's bytes. The baseline runs the reference rows
+// SIMD row kernels between the working format and the seven other formats, compiled for SSE4, AVX2
+// and AVX-512 through Highway's foreach_target; the arithmetic repeats the reference rows operation
+// for operation, so every target gives the reference's bytes. The baseline runs the reference rows
 // themselves: they are SSE2 code already, and Highway's baseline here is one lane wide.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "working_rows.cpp"
@@ -22,7 +22,7 @@
 #include "sample_codec.h"
 #include "service_format.h"
 
-#if HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2
+#if HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3
 HWY_BEFORE_NAMESPACE();
 namespace vxfx_service {
 namespace HWY_NAMESPACE {
@@ -60,6 +60,18 @@ HWY_INLINE void TransposeBlocks(VF& a, VF& b, VF& c, VF& d) {
   c = Lower(high01, high23);
   d = Upper(high01, high23);
 }
+
+#if HWY_TARGET == HWY_AVX3
+// Lane i of the result is lane index[i] of v; the tables are constants, one load each.
+template <class D>
+HWY_INLINE hn::Vec<D> PickLanes(D d, hn::Vec<D> v, const int32_t (&index)[16]) {
+  return hn::TableLookupLanes(v, hn::SetTableIndices(d, index));
+}
+
+// Lane 4i + j goes to lane 4j + i: the transpose of four blocks of four, its own inverse.
+alignas(64) constexpr int32_t kTransposeOfBlocks[16] = {0, 4, 8,  12, 1, 5, 9,  13,
+                                                        2, 6, 10, 14, 3, 7, 11, 15};
+#endif
 
 // RgbToYuv and YuvToRgb of colour_matrix.h, on one sample of every pixel per argument.
 template <ColourModel Model>
@@ -165,8 +177,17 @@ struct GroupCodec {
       hn::StoreU(whole, du, words);
     } else {
       const VU half = hn::Set(du, 0xFFFF);
-      const VU firstPair = hn::Or(hn::And(level[0], half), hn::ShiftLeft<16>(level[1]));
-      const VU secondPair = hn::Or(hn::And(level[2], half), hn::ShiftLeft<16>(level[3]));
+      VU firstPair = hn::Or(hn::And(level[0], half), hn::ShiftLeft<16>(level[1]));
+      VU secondPair = hn::Or(hn::And(level[2], half), hn::ShiftLeft<16>(level[3]));
+#if HWY_TARGET == HWY_AVX3
+      // The interleaves work within 128-bit blocks, taking the first and second pair of lanes of
+      // each into the lower and upper result. Block j is given pixels 2j, 2j + 1, 2j + 8 and
+      // 2j + 9 beforehand, so that the results come out in pixel order.
+      alignas(64) static constexpr int32_t kPixelsForInterleave[16] = {0, 1, 8,  9,  2, 3, 10, 11,
+                                                                       4, 5, 12, 13, 6, 7, 14, 15};
+      firstPair = PickLanes(du, firstPair, kPixelsForInterleave);
+      secondPair = PickLanes(du, secondPair, kPixelsForInterleave);
+#endif
       const VU lower = hn::InterleaveLower(du, firstPair, secondPair);
       const VU upper = hn::InterleaveUpper(du, firstPair, secondPair);
 #if HWY_TARGET == HWY_AVX2
@@ -183,7 +204,8 @@ struct GroupCodec {
 
 // Float formats are taken and given as they are; the pixels of a group are transposed into
 // sample planes. With two blocks a vector holds pixels k and k + 4, so that the planes come out
-// in pixel order.
+// in pixel order. With four, the vectors are taken whole and the planes come out with pixels
+// 4i + j in lane 4j + i, which one lane transpose per plane undoes.
 template <bool Yuv>
 struct GroupCodec<SampleType::kFloat32, Yuv> {
   static constexpr int64_t kBytes = BytesPerPixel(SampleType::kFloat32);
@@ -197,13 +219,19 @@ struct GroupCodec<SampleType::kFloat32, Yuv> {
       p.sample[k] =
           hn::Combine(DF(), hn::LoadU(dh, samples + 4 * (k + 4)), hn::LoadU(dh, samples + 4 * k));
 #else
-      p.sample[k] = hn::LoadU(DF(), samples + 4 * k);
+      p.sample[k] = hn::LoadU(DF(), samples + hn::Lanes(DF()) * k);
 #endif
     }
     TransposeBlocks(p.sample[0], p.sample[1], p.sample[2], p.sample[3]);
+#if HWY_TARGET == HWY_AVX3
+    TransposeLanesOfBlocks(p);
+#endif
   }
 
   static HWY_INLINE void Store(SamplePlanes p, unsigned char* pixels) {
+#if HWY_TARGET == HWY_AVX3
+    TransposeLanesOfBlocks(p);
+#endif
     TransposeBlocks(p.sample[0], p.sample[1], p.sample[2], p.sample[3]);
     auto* samples = reinterpret_cast<float*>(pixels);
 #pragma GCC unroll 4
@@ -213,10 +241,17 @@ struct GroupCodec<SampleType::kFloat32, Yuv> {
       hn::StoreU(hn::LowerHalf(dh, p.sample[k]), dh, samples + 4 * k);
       hn::StoreU(hn::UpperHalf(dh, p.sample[k]), dh, samples + 4 * (k + 4));
 #else
-      hn::StoreU(p.sample[k], DF(), samples + 4 * k);
+      hn::StoreU(p.sample[k], DF(), samples + hn::Lanes(DF()) * k);
 #endif
     }
   }
+
+#if HWY_TARGET == HWY_AVX3
+  static HWY_INLINE void TransposeLanesOfBlocks(SamplePlanes& p) {
+#pragma GCC unroll 4
+    for (size_t s = 0; s < 4; ++s) p.sample[s] = PickLanes(DF(), p.sample[s], kTransposeOfBlocks);
+  }
+#endif
 };
 
 template <size_t Place>
@@ -340,9 +375,11 @@ namespace vxfx_service {
 
 RowRoutine WorkingRowRoutine(SimdTarget target, size_t from, size_t to) {
   switch (target) {
-#if HWY_TARGETS & HWY_AVX2
-    // The conversions' shuffles are written for at most eight lanes.
+#if HWY_TARGETS & HWY_AVX3
     case SimdTarget::kAvx512:
+      return N_AVX3::FindWorkingRowRoutine(from, to);
+#endif
+#if HWY_TARGETS & HWY_AVX2
     case SimdTarget::kAvx2:
       return N_AVX2::FindWorkingRowRoutine(from, to);
 #endif

@@ -243,7 +243,7 @@ TEST(PixelConvertOverflow, EveryTargetRepairsAsTheReference) {
          {std::pair{kWorkingPlace, other}, std::pair{other, kWorkingPlace}}) {
       if (!IsFloat(from)) continue;
       for (const SimdTarget target :
-           {SimdTarget::kBaseline, SimdTarget::kSse4, SimdTarget::kAvx2}) {
+           {SimdTarget::kBaseline, SimdTarget::kSse4, SimdTarget::kAvx2, SimdTarget::kAvx512}) {
         if (!Runs(target)) continue;
         for (const int64_t pixels :
              {int64_t{1931}, int64_t{1}, int64_t{3}, int64_t{7}, int64_t{9}}) {

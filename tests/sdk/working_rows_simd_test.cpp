@@ -37,6 +37,7 @@ struct Path {
 constexpr Path kPaths[] = {{"baseline", SimdTarget::kBaseline, false},
                            {"sse4", SimdTarget::kSse4, false},
                            {"avx2", SimdTarget::kAvx2, false},
+                           {"avx512", SimdTarget::kAvx512, false},
                            {"dispatched", SimdTarget::kBaseline, true}};
 
 bool Runs(SimdTarget target) {
