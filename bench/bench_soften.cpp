@@ -76,13 +76,15 @@ const char* TargetName(SimdTarget target) {
       return "sse4";
     case SimdTarget::kAvx2:
       return "avx2";
+    case SimdTarget::kAvx512:
+      return "avx512";
     default:
       return "scalar";
   }
 }
 
-// Arguments: lines (540, 1080, 2160), target (0 = the scalar reference, 1 = SSE4, 2 = AVX2), pass,
-// mask.
+// Arguments: lines (540, 1080, 2160), target (0 = the scalar reference, 1 = SSE4, 2 = AVX2,
+// 3 = AVX-512), pass, mask.
 void BM_SoftenMask(benchmark::State& state) {
   const Size size = SizeOfLines(state.range(0));
   const SimdTarget target = static_cast<SimdTarget>(state.range(1));
@@ -129,7 +131,7 @@ void BM_SoftenMask(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftenMask)
     ->ArgsProduct(
-        {{540, 1080, 2160}, {0, 1, 2}, {kRows, kColumns, kBoth}, {kNoSubnormals, kZeroRegions}})
+        {{540, 1080, 2160}, {0, 1, 2, 3}, {kRows, kColumns, kBoth}, {kNoSubnormals, kZeroRegions}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
