@@ -67,7 +67,9 @@ void EvaluateCurveRowBaseline(const LumaCurveFilterRenderer& renderer, const Cur
 
 CurveRowFunction CurveRowFor(SimdTarget target) {
 #if defined(__x86_64__)
+#if HWY_TARGETS & HWY_AVX3
   if (target == SimdTarget::kAvx512) return &N_AVX3::EvaluateCurveRow;
+#endif
   if (target == SimdTarget::kAvx2) return &N_AVX2::EvaluateCurveRow;
   if (target == SimdTarget::kSse4) return &N_SSE4::EvaluateCurveRow;
 #endif

@@ -52,7 +52,9 @@ void Atan2RowBaseline(const float* y, const float* x, int32_t count, float* angl
 
 Atan2RowFunction Atan2RowFor(SimdTarget target) {
 #if defined(__x86_64__)
+#if HWY_TARGETS & HWY_AVX3
   if (target == SimdTarget::kAvx512) return &N_AVX3::Atan2Row;
+#endif
   if (target == SimdTarget::kAvx2) return &N_AVX2::Atan2Row;
   if (target == SimdTarget::kSse4) return &N_SSE4::Atan2Row;
 #endif

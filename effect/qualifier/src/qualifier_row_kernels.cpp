@@ -96,7 +96,9 @@ constinit const QualifierRowKernelArray QualifierRowKernelTableBaseline =
 
 const QualifierRowKernelArray& QualifierRowKernelsFor(SimdTarget target) {
 #if defined(__x86_64__)
+#if HWY_TARGETS & HWY_AVX3
   if (target == SimdTarget::kAvx512) return N_AVX3::QualifierRowKernelTable;
+#endif
   if (target == SimdTarget::kAvx2) return N_AVX2::QualifierRowKernelTable;
   if (target == SimdTarget::kSse4) return N_SSE4::QualifierRowKernelTable;
 #endif

@@ -428,13 +428,15 @@ const SoftenSimdPasses* SoftenSimdPassesFor(SimdTarget target) {
   static constexpr SoftenSimdPasses kAvx2{
       &soften_simd::N_AVX2::SoftenRows, &soften_simd::N_AVX2::SoftenRowsThenColumnsForward,
       &soften_simd::N_AVX2::SoftenColumnsForward, &soften_simd::N_AVX2::SoftenColumnsBackward};
+#if HWY_TARGETS & HWY_AVX3
   static constexpr SoftenSimdPasses kAvx512{
       &soften_simd::N_AVX3::SoftenRows, &soften_simd::N_AVX3::SoftenRowsThenColumnsForward,
       &soften_simd::N_AVX3::SoftenColumnsForward, &soften_simd::N_AVX3::SoftenColumnsBackward};
+  if (target == SimdTarget::kAvx512) return &kAvx512;
+#endif
   static constexpr SoftenSimdPasses kSse4{
       &soften_simd::N_SSE4::SoftenRows, &soften_simd::N_SSE4::SoftenRowsThenColumnsForward,
       &soften_simd::N_SSE4::SoftenColumnsForward, &soften_simd::N_SSE4::SoftenColumnsBackward};
-  if (target == SimdTarget::kAvx512) return &kAvx512;
   if (target == SimdTarget::kAvx2) return &kAvx2;
   if (target == SimdTarget::kSse4) return &kSse4;
 #endif

@@ -191,7 +191,9 @@ BlendRowFunctions BlendRowsBaseline() {
 
 BlendRowFunctions BlendRowsFor(SimdTarget target) {
 #if defined(__x86_64__)
+#if HWY_TARGETS & HWY_AVX3
   if (target == SimdTarget::kAvx512) return N_AVX3::BlendRows();
+#endif
   if (target == SimdTarget::kAvx2) return N_AVX2::BlendRows();
   if (target == SimdTarget::kSse4) return N_SSE4::BlendRows();
 #endif
