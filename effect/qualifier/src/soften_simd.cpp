@@ -26,9 +26,9 @@ namespace HWY_NAMESPACE {
 namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
-// Row tiles are square and at most eight lanes wide: three tiles of sixteen vectors would not fit
-// AVX-512's registers, so there the rows run on eight-lane vectors and only the column pass,
-// which keeps no tile, takes the whole width.
+// Row tiles are square and at most eight lanes wide: on AVX-512, tiles of sixteen were no faster
+// (three of them would not fit its registers), so there the rows run on eight-lane vectors and
+// only the column pass, which keeps no tile, takes the whole width.
 using D = hn::CappedTag<float, 8>;
 using V = hn::Vec<D>;
 constexpr size_t kLanes = hn::MaxLanes(D());
