@@ -15,6 +15,7 @@
 #include "qualifier/soften_coefficients.h"
 #include "qualifier/soften_mask.h"
 #include "simd/simd_target.h"
+#include "simd_targets_under_test.h"
 
 namespace {
 
@@ -172,11 +173,8 @@ int64_t FirstDifference(const Plane& a, const Plane& b) {
 }
 
 std::vector<SimdTarget> TargetsOfThisProcessor() {
-  std::vector<SimdTarget> targets = {SimdTarget::kBaseline};
-  const SimdTarget best = DetectSimdTarget();
-  for (const SimdTarget t : {SimdTarget::kSse4, SimdTarget::kAvx2, SimdTarget::kAvx512}) {
-    if (SimdTargetRuns(t, best)) targets.push_back(t);
-  }
+  std::vector<SimdTarget> targets;
+  for (const NamedSimdTarget& t : SimdTargetsUnderTest()) targets.push_back(t.target);
   return targets;
 }
 

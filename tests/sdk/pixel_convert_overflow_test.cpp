@@ -229,9 +229,7 @@ TEST(PixelConvertOverflow, PixelsThatDidNotOverflowKeepTheirBits) {
   }
 }
 
-bool Runs(SimdTarget target) {
-  return static_cast<int>(DetectSimdTarget()) >= static_cast<int>(target);
-}
+bool Runs(SimdTarget target) { return SimdTargetRuns(target, DetectSimdTarget()); }
 
 // Each target's kernels between the working format and the others, on rows full of huge values,
 // against the reference rows bit for bit; lengths that end inside a vector too.

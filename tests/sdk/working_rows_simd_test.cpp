@@ -40,9 +40,7 @@ constexpr Path kPaths[] = {{"baseline", SimdTarget::kBaseline, false},
                            {"avx512", SimdTarget::kAvx512, false},
                            {"dispatched", SimdTarget::kBaseline, true}};
 
-bool Runs(SimdTarget target) {
-  return static_cast<int>(DetectSimdTarget()) >= static_cast<int>(target);
-}
+bool Runs(SimdTarget target) { return SimdTargetRuns(target, DetectSimdTarget()); }
 
 size_t PixelBytes(size_t place) {
   return static_cast<size_t>(vxfx_service::BytesPerPixel(kServiceFormats[place].sampleType));
