@@ -1,6 +1,7 @@
 // The soften filter on every compiled SIMD target against the line-by-line scalar reference, bit
 // for bit, and what flushing subnormal results changes against the unflushed recursions.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <bit>
 #include <cmath>
@@ -62,16 +63,24 @@ Plane RandomMask(int32_t width, int32_t height, uint32_t seed) {
 
 using LineFilter = void (*)(const SoftenCoefficients& k, std::vector<float>& line);
 
-// One line through the library's scalar operations, with the zero cells they read around it.
+// The float mode the filter's recursions run in: round to nearest, exceptions masked,
+// flush-to-zero and denormals-are-zero.
+constexpr uint32_t kFilterMode = 0x1F80u | 0x8000u | 0x0040u;
+
+// One line through the library's scalar operations in the filter's float mode, with the zero cells
+// they read around it.
 void ReferenceLine(const SoftenCoefficients& k, std::vector<float>& line) {
   const int32_t n = static_cast<int32_t>(line.size());
   std::vector<float> input(line.size() + 8, 0.0f);
   std::vector<float> forward(line.size() + 8, 0.0f);
   std::vector<float> backward(line.size() + 8, 0.0f);
   std::copy(line.begin(), line.end(), input.begin() + 4);
+  const uint32_t callerMode = _mm_getcsr();
+  _mm_setcsr(kFilterMode);
   ApplyCausalFilter(forward.data() + 4, k.p0, k.p1, k.d1, k.d2, input.data() + 4, n);
   ApplyAntiCausalFilter(backward.data() + 4, k.m1, k.m2, k.d1, k.d2, input.data() + 4, n);
   AddFilterLines(line.data(), forward.data() + 4, backward.data() + 4, n);
+  _mm_setcsr(callerMode);
 }
 
 // The recursions as they ran before subnormal results were flushed.

@@ -1,5 +1,6 @@
-// Scoped owner of the SSE control register for one soften call: the filter runs in the default
-// IEEE mode whatever the host set, and the host's mode is back in place on every way out.
+// Scoped owner of the SSE control register for one part of a soften call: the filter's arithmetic
+// runs in a mode of its own whatever the host set, and the host's mode is back in place on every
+// way out.
 #pragma once
 
 #include <cstdint>
@@ -8,17 +9,22 @@
 #include <xmmintrin.h>
 #endif
 
+// Round to nearest and every exception masked, as the default IEEE mode, for the coefficients.
+inline constexpr uint32_t kSoftenExactMode = 0x1F80u;
+// The same with flush-to-zero and denormals-are-zero, for the recursions: a recursion decaying
+// through a zero region of the mask would otherwise spend hundreds of samples per line in subnormal
+// arithmetic, which processors run many times slower. Flushing in the hardware keeps the flush off
+// the recursions' chain of dependent operations, where a flush of each result written into the
+// arithmetic took as long as the step itself.
+inline constexpr uint32_t kSoftenFlushingMode = 0x1F80u | 0x8000u | 0x0040u;
+
 class ScopedSoftenFloatMode {
  public:
 #if defined(__x86_64__) || defined(__i386__)
-  // Round to nearest, every exception masked, neither flush-to-zero nor denormals-are-zero: a
-  // host's FTZ/DAZ or rounding mode would otherwise change the flushed recursion's tiny values.
-  static constexpr uint32_t kDefaultMode = 0x1F80u;
-
-  ScopedSoftenFloatMode() : callerMode_(_mm_getcsr()) { _mm_setcsr(kDefaultMode); }
+  explicit ScopedSoftenFloatMode(uint32_t mode) : callerMode_(_mm_getcsr()) { _mm_setcsr(mode); }
   ~ScopedSoftenFloatMode() { _mm_setcsr(callerMode_); }
 #else
-  ScopedSoftenFloatMode() = default;
+  explicit ScopedSoftenFloatMode(uint32_t) {}
 #endif
 
   ScopedSoftenFloatMode(const ScopedSoftenFloatMode&) = delete;

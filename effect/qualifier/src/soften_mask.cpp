@@ -106,15 +106,27 @@ struct SoftenJob {
   float* destination;
   int32_t destinationStride;
   int32_t width, height;
-  double sigma;
   bool alongRows, alongColumns;
 };
 
-// Computes the coefficients and runs the passes over a work area of 3L + 16 cells. Never inlined,
-// so that none of its arithmetic can be moved ahead of its caller's switch of the float mode.
-[[gnu::noinline]] void RunSoftenPasses(const SoftenJob& job, float* cells, int64_t longestLine) {
+// Never inlined, so that none of its arithmetic can be moved past its caller's switches of the
+// float mode.
+[[gnu::noinline]] void ComputeCoefficientsApart(double sigma, SoftenCoefficients* coefficients) {
+  *coefficients = ComputeSoftenCoefficients(sigma);
+}
+
+// The coefficients in the exact mode, whatever the host's: the recursions' mode is set only after.
+SoftenCoefficients ComputeCoefficientsExactly(double sigma) {
+  SoftenCoefficients coefficients;
+  const ScopedSoftenFloatMode exact(kSoftenExactMode);
+  ComputeCoefficientsApart(sigma, &coefficients);
+  return coefficients;
+}
+
+// Runs the passes over a work area of 3L + 16 cells. Never inlined, for the same reason.
+[[gnu::noinline]] void RunSoftenPasses(const SoftenJob& job, const SoftenCoefficients& k,
+                                       float* cells, int64_t longestLine) {
   const SoftenLines lines = LayOutSoftenLines(cells, longestLine);
-  const SoftenCoefficients k = ComputeSoftenCoefficients(job.sigma);
   if (job.alongRows) {
     SoftenRowsOn(job.target, lines, k, job.source, job.sourceStride, job.destination,
                  job.destinationStride, job.width, job.height);
@@ -145,10 +157,10 @@ struct SeparableJob {
 // forward half, then the backward half and the columns left over. Never inlined, for the same
 // reason as RunSoftenPasses.
 [[gnu::noinline]] void RunSeparablePasses(const SeparableJob& job, const SoftenSimdPasses& simd,
-                                          float* cells, int64_t longestLine) {
+                                          const SoftenCoefficients& rowK,
+                                          const SoftenCoefficients& columnK, float* cells,
+                                          int64_t longestLine) {
   const SoftenLines lines = LayOutSoftenLines(cells, longestLine);
-  const SoftenCoefficients rowK = ComputeSoftenCoefficients(job.sigmaX);
-  const SoftenCoefficients columnK = ComputeSoftenCoefficients(job.sigmaY);
   const int32_t rowsDone = simd.rowsThenColumnsForward(
       rowK, columnK, job.source, job.sourceStride, job.between, job.betweenStride, job.destination,
       job.destinationStride, job.width, job.height);
@@ -227,10 +239,11 @@ bool SweepsBothPasses(const SeparableJob& job, int64_t workAreaBytes) {
     }
   }
   // The host's own calls above run in its mode; only the filter's arithmetic runs in ours.
-  const ScopedSoftenFloatMode floatMode;
+  const SoftenCoefficients k = ComputeCoefficientsExactly(sigma);
+  const ScopedSoftenFloatMode flushing(kSoftenFlushingMode);
   RunSoftenPasses({target, source, sourceStride, destination, destinationStride, width, height,
-                   sigma, alongRows, alongColumns},
-                  cells, longestLine);
+                   alongRows, alongColumns},
+                  k, cells, longestLine);
 }
 
 void SoftenMask(const float* source, int32_t sourceStride, float* destination,
@@ -264,8 +277,10 @@ void SoftenMask(const float* source, int32_t sourceStride, float* destination,
   }
   // On the stack, as SweepsBothPasses checked the size; see SoftenMaskOnTarget.
   float* cells = AlignWorkArea(alloca(static_cast<size_t>(workAreaBytes + kWorkAreaAlignment)));
-  const ScopedSoftenFloatMode floatMode;
-  RunSeparablePasses(job, *SoftenSimdPassesFor(target), cells, longestLine);
+  const SoftenCoefficients rowK = ComputeCoefficientsExactly(sigmaX);
+  const SoftenCoefficients columnK = ComputeCoefficientsExactly(sigmaY);
+  const ScopedSoftenFloatMode flushing(kSoftenFlushingMode);
+  RunSeparablePasses(job, *SoftenSimdPassesFor(target), rowK, columnK, cells, longestLine);
 }
 
 void SoftenMaskSeparable(const float* source, int32_t sourceStride, float* between,

@@ -3,6 +3,8 @@
 // group before it comes back), columns as a strip of adjacent columns the width of the plane,
 // taken a row of vectors at a time (one column per lane, the recursion running down). No fused
 // multiply-add: every lane rounds after each product and each sum, as the scalar recursions do.
+// The passes run in the filter's flushing float mode, which gives no subnormal operand or result,
+// so the scalar recursions' flush of each result has nothing to do here and is left out.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "soften_simd.cpp"
 #include "soften_simd.h"
@@ -16,7 +18,6 @@
 
 #include "qualifier/soften_coefficients.h"
 #include "soften_lines.h"
-#include "soften_subnormal_flush.h"
 
 // Only the targets the dispatch calls are built; the baseline runs the line-by-line passes.
 #if HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3
@@ -45,47 +46,32 @@ template <class DV>
 struct CoefficientsOf {
   using VV = hn::Vec<DV>;
   VV p0, p1, m1, m2, d1, d2;
-  VV smallestNormal, magnitude;
 };
 using Coefficients = CoefficientsOf<D>;
 using ColumnCoefficients = CoefficientsOf<DC>;
 
 template <class DV>
 CoefficientsOf<DV> Broadcast(DV d, const SoftenCoefficients& k) {
-  return {hn::Set(d, k.p0),
-          hn::Set(d, k.p1),
-          hn::Set(d, k.m1),
-          hn::Set(d, k.m2),
-          hn::Set(d, k.d1),
-          hn::Set(d, k.d2),
-          hn::BitCast(d, hn::Set(hn::RebindToUnsigned<DV>(), kSoftenSmallestNormalBits)),
-          hn::BitCast(d, hn::Set(hn::RebindToUnsigned<DV>(), kSoftenMagnitudeBits))};
-}
-
-// A subnormal lane keeps only its sign bit; NaN compares false and passes.
-template <class DV, class VV>
-HWY_INLINE VV Flush(const CoefficientsOf<DV>& k, VV v) {
-  const DV d;
-  const VV tiny = hn::VecFromMask(d, hn::Lt(hn::Abs(v), k.smallestNormal));
-  return hn::AndNot(hn::And(tiny, k.magnitude), v);
+  return {hn::Set(d, k.p0), hn::Set(d, k.p1), hn::Set(d, k.m1),
+          hn::Set(d, k.m2), hn::Set(d, k.d1), hn::Set(d, k.d2)};
 }
 
 // f[i] = ((p1 x[i-1] + p0 x[i]) - d1 f[i-1]) - d2 f[i-2]
 template <class DV, class VV>
 HWY_INLINE VV ForwardStep(const CoefficientsOf<DV>& k, VV previousInput, VV input, VV previous,
                           VV beforePrevious) {
-  return Flush(k, hn::Sub(hn::Sub(hn::Add(hn::Mul(k.p1, previousInput), hn::Mul(k.p0, input)),
-                                  hn::Mul(k.d1, previous)),
-                          hn::Mul(k.d2, beforePrevious)));
+  return hn::Sub(
+      hn::Sub(hn::Add(hn::Mul(k.p1, previousInput), hn::Mul(k.p0, input)), hn::Mul(k.d1, previous)),
+      hn::Mul(k.d2, beforePrevious));
 }
 
 // g[i] = ((m2 x[i+2] + m1 x[i+1]) - d1 g[i+1]) - d2 g[i+2]
 template <class DV, class VV>
 HWY_INLINE VV BackwardStep(const CoefficientsOf<DV>& k, VV afterNextInput, VV nextInput, VV next,
                            VV afterNext) {
-  return Flush(k, hn::Sub(hn::Sub(hn::Add(hn::Mul(k.m2, afterNextInput), hn::Mul(k.m1, nextInput)),
-                                  hn::Mul(k.d1, next)),
-                          hn::Mul(k.d2, afterNext)));
+  return hn::Sub(hn::Sub(hn::Add(hn::Mul(k.m2, afterNextInput), hn::Mul(k.m1, nextInput)),
+                         hn::Mul(k.d1, next)),
+                 hn::Mul(k.d2, afterNext));
 }
 
 // Transposes four rows into four columns within each 128-bit block.
@@ -200,7 +186,7 @@ HWY_INLINE void BackwardColumn(const Coefficients& k, BackwardState& s, const V*
   s.nextInput = input[i];
   s.afterNext = s.next;
   s.next = out;
-  forward[i] = Flush(k, hn::Add(forward[i], out));
+  forward[i] = hn::Add(forward[i], out);
 }
 
 // Runs the backward recursion over columns count-1 .. 0 of a transposed input tile and adds the
@@ -363,7 +349,7 @@ void BackwardColumnRows(const ColumnCoefficients& k, const float* source, int32_
       const VC g = BackwardStep(k, afterNextInput, nextInput, hn::LoadU(d, next + c),
                                 hn::LoadU(d, afterNext + c));
       hn::StoreU(g, d, afterNext + c);
-      hn::StoreU(Flush(k, hn::Add(hn::LoadU(d, out + c), g)), d, out + c);
+      hn::StoreU(hn::Add(hn::LoadU(d, out + c), g), d, out + c);
     }
   }
 }

@@ -11,8 +11,9 @@ inline constexpr int32_t kSoftenColumns = 2;
 
 // Blurs source into destination along rows (bit 0) and/or columns (bit 1) with blur size sigma;
 // sigma <= 0 copies. Strides are in bytes. The source is never modified. With both bits the
-// column pass works in place on the destination. Subnormal results of the recursions are flushed
-// to zero, and the host's floating-point mode neither changes the result nor is changed.
+// column pass works in place on the destination. The recursions run with flush-to-zero and
+// denormals-are-zero (subnormal operands and results count as zeros of their sign), and the host's
+// floating-point mode neither changes the result nor is changed.
 void SoftenMask(const float* source, int32_t sourceStride, float* destination,
                 int32_t destinationStride, int32_t width, int32_t height, double sigma,
                 int32_t direction);
