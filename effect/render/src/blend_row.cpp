@@ -51,6 +51,42 @@ namespace HWY_NAMESPACE {
 
 namespace k = blend_row_detail;
 
+#if HWY_TARGET == HWY_AVX3
+// A composite pixel keeps its V, U and A; only its Y changes. On AVX-512 the lumas of 16 pixels
+// are picked out of their four vectors and put back with seven permutes, where taking the pixels
+// apart into four planes and back takes 32 shuffles.
+using Pixels512 = hn::Vec512<float>;
+
+// Lanes 2, 6, 10 and 14 of two vectors, then zeros; indices from 16 pick from the second.
+alignas(64) constexpr int32_t kLumasOfTwo[16] = {2, 6, 10, 14, 18, 22, 26, 30,
+                                                 0, 0, 0,  0,  0,  0,  0,  0};
+
+// The Y of 16 pixels held in four vectors of four pixels each, in pixel order.
+HWY_INLINE Pixels512 LumasOf(const Pixels512* pixels) {
+  const __m512i pick = _mm512_load_si512(kLumasOfTwo);
+  const __m512 first = _mm512_permutex2var_ps(pixels[0].raw, pick, pixels[1].raw);
+  const __m512 second = _mm512_permutex2var_ps(pixels[2].raw, pick, pixels[3].raw);
+  return Pixels512{_mm512_shuffle_f32x4(first, second, 0x44)};
+}
+
+// For vector j, the lumas of pixels 4j .. 4j + 3 at the Y lanes of its pixels.
+alignas(64) constexpr int32_t kLumaPlaces[4][16] = {
+    {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0},
+    {0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0},
+    {0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0, 11, 0},
+    {0, 0, 12, 0, 0, 0, 13, 0, 0, 0, 14, 0, 0, 0, 15, 0}};
+
+// Replaces the Y of the 16 pixels by lumas, leaving every other sample's bits as they were.
+HWY_INLINE void PutLumas(Pixels512 lumas, Pixels512* pixels) {
+  constexpr __mmask16 kYLanes = 0x4444;
+#pragma GCC unroll 4
+  for (size_t j = 0; j < 4; ++j) {
+    const __m512i place = _mm512_load_si512(kLumaPlaces[j]);
+    pixels[j] = Pixels512{_mm512_mask_permutexvar_ps(pixels[j].raw, kYLanes, place, lumas.raw)};
+  }
+}
+#endif
+
 // count pixels; curveValues, when given, holds the curve of each pixel's Y × 255.
 // Two vectors at a time, so that the curve's chain of dependent roundings of one hides the
 // other's.
@@ -65,21 +101,34 @@ LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const flo
   const auto zero = hn::Zero(d);
   const auto one = hn::Set(d, 1.0f);
   const CurveLaneSetup<P> setup = SetUpCurveLanes<P>(curve);
+  // The Y written for lumas y: the mask itself in mask view.
+  auto written = [&](const V& y, const float* masks, const float* values) HWY_ATTR {
+    const V m = {hn::LoadU(d, masks), hn::LoadU(d, masks + lanes)};
+    if constexpr (kMode == k::WrittenMode::kMask) return m;
+    // Where the mask leaves every lane out, the curve's values would not be selected.
+    if (P::AllTrue(P::Lt(m, P::Set(k::kMaskThreshold)))) return y;
+    const V c = values != nullptr ? V{hn::LoadU(d, values), hn::LoadU(d, values + lanes)}
+                                  : CurveLanes<P>(setup, P::Mul(y, P::Set(k::kCurveWhite)));
+    return BlendLanes<P>(y, m, c);
+  };
   auto step = [&](const float* pixels, const float* masks, const float* values, float* result) {
+#if HWY_TARGET == HWY_AVX3
+    if constexpr (kMode == k::WrittenMode::kComposite) {
+      Pixels512 quads[8];
+#pragma GCC unroll 8
+      for (size_t j = 0; j < 8; ++j) quads[j] = hn::LoadU(d, pixels + 16 * j);
+      const V blended = written(V{LumasOf(quads), LumasOf(quads + 4)}, masks, values);
+      PutLumas(blended.first, quads);
+      PutLumas(blended.second, quads + 4);
+#pragma GCC unroll 8
+      for (size_t j = 0; j < 8; ++j) hn::StoreU(quads[j], d, result + 16 * j);
+      return;
+    }
+#endif
     V v, u, y, a;
     hn::LoadInterleaved4(d, pixels, v.first, u.first, y.first, a.first);
     hn::LoadInterleaved4(d, pixels + 4 * lanes, v.second, u.second, y.second, a.second);
-    const V m = {hn::LoadU(d, masks), hn::LoadU(d, masks + lanes)};
-    V blended = m;
-    if constexpr (kMode != k::WrittenMode::kMask) {
-      // Where the mask leaves every lane out, the curve's values would not be selected.
-      blended = y;
-      if (!P::AllTrue(P::Lt(m, P::Set(k::kMaskThreshold)))) {
-        const V c = values != nullptr ? V{hn::LoadU(d, values), hn::LoadU(d, values + lanes)}
-                                      : CurveLanes<P>(setup, P::Mul(y, P::Set(k::kCurveWhite)));
-        blended = BlendLanes<P>(y, m, c);
-      }
-    }
+    const V blended = written(y, masks, values);
     if constexpr (kMode == k::WrittenMode::kComposite) {
       hn::StoreInterleaved4(v.first, u.first, blended.first, a.first, d, result);
       hn::StoreInterleaved4(v.second, u.second, blended.second, a.second, d, result + 4 * lanes);
