@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "curve/curve_lanes.h"
+#include "pixel_samples-inl.h"
 #include "qualifier/hwy_lanes-inl.h"
 #include "qualifier/paired_lanes.h"
 #include "qualifier/scalar_lanes.h"
@@ -51,42 +52,6 @@ namespace HWY_NAMESPACE {
 
 namespace k = blend_row_detail;
 
-#if HWY_TARGET == HWY_AVX3
-// A composite pixel keeps its V, U and A; only its Y changes. On AVX-512 the lumas of 16 pixels
-// are picked out of their four vectors and put back with seven permutes, where taking the pixels
-// apart into four planes and back takes 32 shuffles.
-using Pixels512 = hn::Vec512<float>;
-
-// Lanes 2, 6, 10 and 14 of two vectors, then zeros; indices from 16 pick from the second.
-alignas(64) constexpr int32_t kLumasOfTwo[16] = {2, 6, 10, 14, 18, 22, 26, 30,
-                                                 0, 0, 0,  0,  0,  0,  0,  0};
-
-// The Y of 16 pixels held in four vectors of four pixels each, in pixel order.
-HWY_INLINE Pixels512 LumasOf(const Pixels512* pixels) {
-  const __m512i pick = _mm512_load_si512(kLumasOfTwo);
-  const __m512 first = _mm512_permutex2var_ps(pixels[0].raw, pick, pixels[1].raw);
-  const __m512 second = _mm512_permutex2var_ps(pixels[2].raw, pick, pixels[3].raw);
-  return Pixels512{_mm512_shuffle_f32x4(first, second, 0x44)};
-}
-
-// For vector j, the lumas of pixels 4j .. 4j + 3 at the Y lanes of its pixels.
-alignas(64) constexpr int32_t kLumaPlaces[4][16] = {
-    {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0},
-    {0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0},
-    {0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0, 11, 0},
-    {0, 0, 12, 0, 0, 0, 13, 0, 0, 0, 14, 0, 0, 0, 15, 0}};
-
-// Replaces the Y of the 16 pixels by lumas, leaving every other sample's bits as they were.
-HWY_INLINE void PutLumas(Pixels512 lumas, Pixels512* pixels) {
-  constexpr __mmask16 kYLanes = 0x4444;
-#pragma GCC unroll 4
-  for (size_t j = 0; j < 4; ++j) {
-    const __m512i place = _mm512_load_si512(kLumaPlaces[j]);
-    pixels[j] = Pixels512{_mm512_mask_permutexvar_ps(pixels[j].raw, kYLanes, place, lumas.raw)};
-  }
-}
-#endif
-
 // count pixels; curveValues, when given, holds the curve of each pixel's Y × 255.
 // Two vectors at a time, so that the curve's chain of dependent roundings of one hides the
 // other's.
@@ -113,13 +78,15 @@ LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const flo
   };
   auto step = [&](const float* pixels, const float* masks, const float* values, float* result) {
 #if HWY_TARGET == HWY_AVX3
+    // A composite pixel keeps its V, U and A: only its Y is taken out and put back.
     if constexpr (kMode == k::WrittenMode::kComposite) {
-      Pixels512 quads[8];
+      PixelQuads512 quads[8];
 #pragma GCC unroll 8
       for (size_t j = 0; j < 8; ++j) quads[j] = hn::LoadU(d, pixels + 16 * j);
-      const V blended = written(V{LumasOf(quads), LumasOf(quads + 4)}, masks, values);
-      PutLumas(blended.first, quads);
-      PutLumas(blended.second, quads + 4);
+      const V blended =
+          written(V{SampleOfPixels<2>(quads), SampleOfPixels<2>(quads + 4)}, masks, values);
+      PutSampleOfPixels<2>(blended.first, quads);
+      PutSampleOfPixels<2>(blended.second, quads + 4);
 #pragma GCC unroll 8
       for (size_t j = 0; j < 8; ++j) hn::StoreU(quads[j], d, result + 16 * j);
       return;
