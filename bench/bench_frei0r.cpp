@@ -172,8 +172,10 @@ void BM_Frei0rUpdate(benchmark::State& state, bool qualified) {
   module.deinit();
   const double perPixel = totalNs / (double(state.iterations()) * kPixels);
   state.counters["ns_per_pixel"] = perPixel;
-  state.counters["x_memcpy"] = perPixel / MemcpyNsPerPixel(int64_t{kWidth} * kHeight, 16);
-  state.counters["x_memcpy_8bit"] = perPixel / MemcpyNsPerPixel(int64_t{kWidth} * kHeight, 4);
+  // Measured right after the updates, so that both see the same load on a shared machine.
+  state.counters["x_memcpy"] = perPixel / MeasureMemcpyNsPerPixel(int64_t{kWidth} * kHeight, 16);
+  state.counters["x_memcpy_8bit"] =
+      perPixel / MeasureMemcpyNsPerPixel(int64_t{kWidth} * kHeight, 4);
 }
 
 BENCHMARK_CAPTURE(BM_Frei0rUpdate, defaults, false)->Unit(benchmark::kMillisecond);

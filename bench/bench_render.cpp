@@ -134,8 +134,11 @@ void BM_Render(benchmark::State& state, PixelFormat format, Case c, FrameSize si
   }
   const double pixels = static_cast<double>(size.width) * size.height;
   const double perPixel = totalNs / (static_cast<double>(state.iterations()) * pixels);
+  // Measured right after the renders, so that both see the same load on a shared machine.
+  const double copyPerPixel = MeasureMemcpyNsPerPixel(int64_t{size.width} * size.height, 16);
   state.counters["ns_per_pixel"] = perPixel;
-  state.counters["x_memcpy16"] = perPixel / MemcpyNsPerPixel(int64_t{size.width} * size.height, 16);
+  state.counters["memcpy16_ns_per_pixel"] = copyPerPixel;
+  state.counters["x_memcpy16"] = perPixel / copyPerPixel;
 }
 
 // Every thread renders frames of its own; the rate counts the pixels of all threads.

@@ -1,5 +1,6 @@
-// What the benchmarks report against: a memcpy of a frame's worth of bytes, measured once per
-// size in the same run (the best of several rounds), in ns per pixel.
+// What the benchmarks report against: a memcpy of a frame's worth of bytes (the best of several
+// rounds) in ns per pixel, measured once per size in the same run, or right after each benchmark
+// where the machine is shared and its memory bandwidth changes from one minute to the next.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,10 +13,8 @@
 #include <utility>
 #include <vector>
 
-inline double MemcpyNsPerPixel(int64_t pixels, size_t bytesPerPixel) {
-  static std::map<std::pair<int64_t, size_t>, double> measured;
-  const auto key = std::make_pair(pixels, bytesPerPixel);
-  if (auto it = measured.find(key); it != measured.end()) return it->second;
+// The best of ten memcpys of a frame's worth of bytes, measured now.
+inline double MeasureMemcpyNsPerPixel(int64_t pixels, size_t bytesPerPixel) {
   const size_t bytes = static_cast<size_t>(pixels) * bytesPerPixel;
   std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
   std::memcpy(to.data(), from.data(), bytes);
@@ -29,5 +28,13 @@ inline double MemcpyNsPerPixel(int64_t pixels, size_t bytesPerPixel) {
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     if (i == 0 || ns < best) best = ns;
   }
-  return measured[key] = best / static_cast<double>(pixels);
+  return best / static_cast<double>(pixels);
+}
+
+// The same, measured once per size in a run.
+inline double MemcpyNsPerPixel(int64_t pixels, size_t bytesPerPixel) {
+  static std::map<std::pair<int64_t, size_t>, double> measured;
+  const auto key = std::make_pair(pixels, bytesPerPixel);
+  if (auto it = measured.find(key); it != measured.end()) return it->second;
+  return measured[key] = MeasureMemcpyNsPerPixel(pixels, bytesPerPixel);
 }
