@@ -77,18 +77,18 @@ LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const flo
     return BlendLanes<P>(y, m, c);
   };
   auto step = [&](const float* pixels, const float* masks, const float* values, float* result) {
-#if HWY_TARGET == HWY_AVX3
+#if RENDER_PIXEL_SAMPLES
     // A composite pixel keeps its V, U and A: only its Y is taken out and put back.
     if constexpr (kMode == k::WrittenMode::kComposite) {
-      PixelQuads512 quads[8];
+      PixelVectors vectors[8];
 #pragma GCC unroll 8
-      for (size_t j = 0; j < 8; ++j) quads[j] = hn::LoadU(d, pixels + 16 * j);
+      for (size_t j = 0; j < 8; ++j) vectors[j] = hn::LoadU(d, pixels + lanes * j);
       const V blended =
-          written(V{SampleOfPixels<2>(quads), SampleOfPixels<2>(quads + 4)}, masks, values);
-      PutSampleOfPixels<2>(blended.first, quads);
-      PutSampleOfPixels<2>(blended.second, quads + 4);
+          written(V{SampleOfPixels<2>(vectors), SampleOfPixels<2>(vectors + 4)}, masks, values);
+      PutSampleOfPixels<2>(blended.first, vectors);
+      PutSampleOfPixels<2>(blended.second, vectors + 4);
 #pragma GCC unroll 8
-      for (size_t j = 0; j < 8; ++j) hn::StoreU(quads[j], d, result + 16 * j);
+      for (size_t j = 0; j < 8; ++j) hn::StoreU(vectors[j], d, result + lanes * j);
       return;
     }
 #endif

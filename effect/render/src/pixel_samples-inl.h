@@ -1,16 +1,19 @@
-// One sample of 16 interleaved V, U, Y, A pixels taken out as a vector of its own, and put back,
-// on AVX-512: three permutes to take a sample out of the four vectors the pixels fill and one
-// per vector to put it back, where Highway's LoadInterleaved4 and StoreInterleaved4 take all four
-// samples apart and back with 16 shuffles each. Every other sample keeps its bits. Included once
-// per target (Highway's foreach_target re-inclusion).
-#if defined(QUALIFIER_PIXEL_SAMPLES_INL_H_) == defined(HWY_TARGET_TOGGLE)
-#ifdef QUALIFIER_PIXEL_SAMPLES_INL_H_
-#undef QUALIFIER_PIXEL_SAMPLES_INL_H_
+// One sample of interleaved V, U, Y, A pixels taken out as a vector of its own, and put back, on
+// AVX-512 and AVX2: four vectors of pixels hold as many pixels as one vector has lanes. AVX-512
+// takes a sample out with three permutes and puts it back with one per vector, AVX2 with four
+// shuffles and a permute and a blend per vector, where Highway's LoadInterleaved4 and
+// StoreInterleaved4 take all four samples apart and back. Every other sample keeps its bits.
+// Included once per target (Highway's foreach_target re-inclusion).
+#if defined(RENDER_PIXEL_SAMPLES_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RENDER_PIXEL_SAMPLES_INL_H_
+#undef RENDER_PIXEL_SAMPLES_INL_H_
 #else
-#define QUALIFIER_PIXEL_SAMPLES_INL_H_
+#define RENDER_PIXEL_SAMPLES_INL_H_
 #endif
 
 #include <hwy/highway.h>
+
+#undef RENDER_PIXEL_SAMPLES
 
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +23,8 @@ namespace HWY_NAMESPACE {
 
 #if HWY_TARGET == HWY_AVX3
 
-// Four pixels of four samples.
-using PixelQuads512 = hwy::HWY_NAMESPACE::Vec512<float>;
+// Four pixels of four samples per vector.
+using PixelVectors = hwy::HWY_NAMESPACE::Vec512<float>;
 
 struct LaneIndices512 {
   int32_t lane[16];
@@ -41,20 +44,20 @@ constexpr LaneIndices512 PlacesOfSample(int s, int j) {
   return place;
 }
 
-// Sample kSample of the 16 pixels in quads[0..3], in pixel order.
+// Sample kSample of the 16 pixels in vectors[0..3], in pixel order.
 template <int kSample>
-HWY_INLINE PixelQuads512 SampleOfPixels(const PixelQuads512* quads) {
+HWY_INLINE PixelVectors SampleOfPixels(const PixelVectors* vectors) {
   static constexpr LaneIndices512 kPick = SampleOfTwoQuads(kSample);
   const __m512i pick = _mm512_loadu_si512(kPick.lane);
-  const __m512 first = _mm512_permutex2var_ps(quads[0].raw, pick, quads[1].raw);
-  const __m512 second = _mm512_permutex2var_ps(quads[2].raw, pick, quads[3].raw);
+  const __m512 first = _mm512_permutex2var_ps(vectors[0].raw, pick, vectors[1].raw);
+  const __m512 second = _mm512_permutex2var_ps(vectors[2].raw, pick, vectors[3].raw);
   // The lower halves of both: pixels 0 .. 7, then 8 .. 15.
-  return PixelQuads512{_mm512_shuffle_f32x4(first, second, 0x44)};
+  return PixelVectors{_mm512_shuffle_f32x4(first, second, 0x44)};
 }
 
-// Replaces sample kSample of the 16 pixels in quads[0..3] by values.
+// Replaces sample kSample of the 16 pixels in vectors[0..3] by values.
 template <int kSample>
-HWY_INLINE void PutSampleOfPixels(PixelQuads512 values, PixelQuads512* quads) {
+HWY_INLINE void PutSampleOfPixels(PixelVectors values, PixelVectors* vectors) {
   static constexpr LaneIndices512 kPlaces[4] = {
       PlacesOfSample(kSample, 0), PlacesOfSample(kSample, 1), PlacesOfSample(kSample, 2),
       PlacesOfSample(kSample, 3)};
@@ -62,10 +65,45 @@ HWY_INLINE void PutSampleOfPixels(PixelQuads512 values, PixelQuads512* quads) {
 #pragma GCC unroll 4
   for (size_t j = 0; j < 4; ++j) {
     const __m512i place = _mm512_loadu_si512(kPlaces[j].lane);
-    quads[j] =
-        PixelQuads512{_mm512_mask_permutexvar_ps(quads[j].raw, kSampleLanes, place, values.raw)};
+    vectors[j] =
+        PixelVectors{_mm512_mask_permutexvar_ps(vectors[j].raw, kSampleLanes, place, values.raw)};
   }
 }
+
+#define RENDER_PIXEL_SAMPLES 1
+
+#elif HWY_TARGET == HWY_AVX2
+
+// Two pixels of four samples per vector.
+using PixelVectors = hwy::HWY_NAMESPACE::Vec256<float>;
+
+// Sample kSample of the 8 pixels in vectors[0..3], in pixel order.
+template <int kSample>
+HWY_INLINE PixelVectors SampleOfPixels(const PixelVectors* vectors) {
+  constexpr int s = kSample;
+  // Within each 128-bit half: pixels 0, 0, 2, 2 and 1, 1, 3, 3, then 4, 4, 6, 6 and 5, 5, 7, 7.
+  const __m256 low = _mm256_shuffle_ps(vectors[0].raw, vectors[1].raw, _MM_SHUFFLE(s, s, s, s));
+  const __m256 high = _mm256_shuffle_ps(vectors[2].raw, vectors[3].raw, _MM_SHUFFLE(s, s, s, s));
+  // Pixels 0, 2, 4, 6 and 1, 3, 5, 7.
+  const __m256 halves = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+  return PixelVectors{_mm256_permutevar8x32_ps(halves, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7))};
+}
+
+// Replaces sample kSample of the 8 pixels in vectors[0..3] by values.
+template <int kSample>
+HWY_INLINE void PutSampleOfPixels(PixelVectors values, PixelVectors* vectors) {
+  constexpr int kLanes = (1 << kSample) | (1 << (4 + kSample));
+#pragma GCC unroll 4
+  for (int j = 0; j < 4; ++j) {
+    // Pixel 2j's value across the lower half, pixel 2j + 1's across the upper one.
+    const __m256i place =
+        _mm256_setr_epi32(2 * j, 2 * j, 2 * j, 2 * j, 2 * j + 1, 2 * j + 1, 2 * j + 1, 2 * j + 1);
+    const __m256 placed = _mm256_permutevar8x32_ps(values.raw, place);
+    vectors[j] = PixelVectors{_mm256_blend_ps(vectors[j].raw, placed, kLanes)};
+  }
+}
+
+#define RENDER_PIXEL_SAMPLES 1
 
 #endif
 
