@@ -146,9 +146,25 @@ void BlendRow(const LumaCurveFilterRenderer& renderer, const CurveRowTable& curv
   }
 }
 
+bool CompositeUntouched(const float* mask, int32_t count) {
+  using D = hn::ScalableTag<float>;
+  const D d;
+  const size_t lanes = hn::Lanes(d);
+  const size_t total = static_cast<size_t>(count);
+  const auto threshold = hn::Set(d, k::kMaskThreshold);
+  size_t i = 0;
+  for (; i + lanes <= total; i += lanes) {
+    if (!hn::AllTrue(d, hn::Lt(hn::LoadU(d, mask + i), threshold))) return false;
+  }
+  for (; i < total; ++i) {
+    if (!(mask[i] < k::kMaskThreshold)) return false;
+  }
+  return true;
+}
+
 BlendRowFunctions BlendRows() {
   return {&BlendRow<k::WrittenMode::kComposite>, &BlendRow<k::WrittenMode::kLuma>,
-          &BlendRow<k::WrittenMode::kMask>};
+          &BlendRow<k::WrittenMode::kMask>, &CompositeUntouched};
 }
 
 #endif
@@ -198,11 +214,18 @@ void BlendRowBaseline(const LumaCurveFilterRenderer& renderer, const CurveRowTab
   }
 }
 
+bool CompositeUntouchedBaseline(const float* mask, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (!(mask[i] < k::kMaskThreshold)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 BlendRowFunctions BlendRowsBaseline() {
   return {&BlendRowBaseline<k::WrittenMode::kComposite>, &BlendRowBaseline<k::WrittenMode::kLuma>,
-          &BlendRowBaseline<k::WrittenMode::kMask>};
+          &BlendRowBaseline<k::WrittenMode::kMask>, &CompositeUntouchedBaseline};
 }
 
 BlendRowFunctions BlendRowsFor(SimdTarget target) {

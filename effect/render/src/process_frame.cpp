@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -43,6 +44,7 @@ struct FrameJob {
   QualifierRowKernel rowKernel;
   const PreparedQualifier* qualifier;
   BlendRowFunction blend;
+  bool (*compositeUntouched)(const float* mask, int32_t count);
   const CurveRowTable* curve;
 };
 
@@ -148,14 +150,26 @@ bool ChunksMayOverlap(const FrameJob& job) {
   return source.first < destination.end && destination.first < source.end;
 }
 
+// Whether a chunk that the composite leaves as it is may take the source's bytes instead: 8-bit
+// pixels come back from the working format exactly, so working them would give those bytes.
+bool CopiesUntouchedChunks(const FrameJob& job) {
+  const int32_t mode = job.settings->outputMode;
+  return mode != kOutputModeLuma && mode != kOutputModeMask &&
+         job.sourceFormat == job.destinationFormat && PixelFormatBytes(job.sourceFormat) == 4;
+}
+
 // Every row, a chunk at a time: read, masks (from the plane, or the row kernel a run at a
-// time), curve and blend in place into the output pixels, write.
+// time), curve and blend in place into the output pixels, write. An 8-bit chunk whose masks all
+// leave it out of the composite is copied as it stands, unconverted when its masks are known
+// beforehand.
 void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, float* rowBuffer,
                  const float* maskPlane) {
   const bool destinationIsWorking = job.destinationFormat == kWorkingPixelFormat;
   const bool bothWorking = destinationIsWorking && job.sourceFormat == kWorkingPixelFormat;
   const int32_t chunk = bothWorking || ChunksMayOverlap(job) ? job.width : kChunk;
   const ptrdiff_t destinationPixelBytes = PixelFormatBytes(job.destinationFormat);
+  // A chunk is then one run of masks.
+  const bool copiesUntouched = CopiesUntouchedChunks(job) && chunk <= kMaskRun;
   alignas(64) float maskRun[kMaskRun];
   for (int32_t y = 0; y < job.height; ++y) {
     const unsigned char* sourceRow = RowAt(job.source, job.sourceRowBytes, y);
@@ -164,10 +178,28 @@ void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, f
         maskPlane != nullptr ? maskPlane + static_cast<ptrdiff_t>(y) * job.width : nullptr;
     for (int32_t first = 0; first < job.width; first += chunk) {
       const int32_t count = std::min(chunk, job.width - first);
+      unsigned char* destinationPixels = destinationRow + first * destinationPixelBytes;
+      // Source and destination pixels are of one size where chunks are copied.
+      const unsigned char* sourcePixels = sourceRow + first * destinationPixelBytes;
+      const size_t chunkBytes =
+          static_cast<size_t>(count) * static_cast<size_t>(destinationPixelBytes);
+      if (copiesUntouched && maskRow != nullptr && job.compositeUntouched(maskRow + first, count)) {
+        std::memmove(destinationPixels, sourcePixels, chunkBytes);
+        continue;
+      }
       const float* in = ReadWorkingPixels(sourceRow, job.sourceFormat, first, count, rowBuffer);
       if (in == nullptr) continue;
-      unsigned char* destinationPixels = destinationRow + first * destinationPixelBytes;
       float* out = destinationIsWorking ? reinterpret_cast<float*>(destinationPixels) : rowBuffer;
+      if (copiesUntouched && maskRow == nullptr) {
+        job.rowKernel(in, count, job.qualifier, maskRun);
+        if (job.compositeUntouched(maskRun, count)) {
+          std::memmove(destinationPixels, sourcePixels, chunkBytes);
+          continue;
+        }
+        job.blend(renderer, *job.curve, in, maskRun, count, out);
+        ConvertRowFromWorkingFormat(rowBuffer, destinationPixels, job.destinationFormat, count);
+        continue;
+      }
       for (int32_t x = 0; x < count; x += kMaskRun) {
         const int32_t run = std::min(kMaskRun, count - x);
         const ptrdiff_t offset = static_cast<ptrdiff_t>(x) * kWorkingChannels;
@@ -249,6 +281,7 @@ void LumaCurveFilterRenderer::ProcessFrame(const void* sourcePixels, int32_t sou
                      rowKernel,
                      &qualifier,
                      BlendForOutputMode(blends, settings->outputMode),
+                     blends.compositeUntouched,
                      &curve};
 
   const uint64_t rowBufferBytes = static_cast<uint64_t>(width) * kWorkingPixelBytes;

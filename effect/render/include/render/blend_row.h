@@ -18,6 +18,9 @@ struct BlendRowFunctions {
   BlendRowFunction composite;  // V, U, Y', A
   BlendRowFunction luma;       // 0, 0, Y', 1
   BlendRowFunction mask;       // 0, 0, mask, 1
+  // Whether the composite leaves all count pixels of a run as they are: every mask below the
+  // threshold under which a pixel keeps its Y (a NaN mask is not below it).
+  bool (*compositeUntouched)(const float* mask, int32_t count);
 };
 
 BlendRowFunctions BlendRowsBaseline();
