@@ -190,22 +190,19 @@ void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, f
       const float* in = ReadWorkingPixels(sourceRow, job.sourceFormat, first, count, rowBuffer);
       if (in == nullptr) continue;
       float* out = destinationIsWorking ? reinterpret_cast<float*>(destinationPixels) : rowBuffer;
-      if (copiesUntouched && maskRow == nullptr) {
-        job.rowKernel(in, count, job.qualifier, maskRun);
-        if (job.compositeUntouched(maskRun, count)) {
-          std::memmove(destinationPixels, sourcePixels, chunkBytes);
-          continue;
-        }
-        job.blend(renderer, *job.curve, in, maskRun, count, out);
-        ConvertRowFromWorkingFormat(rowBuffer, destinationPixels, job.destinationFormat, count);
-        continue;
-      }
+      bool untouched = false;
       for (int32_t x = 0; x < count; x += kMaskRun) {
         const int32_t run = std::min(kMaskRun, count - x);
         const ptrdiff_t offset = static_cast<ptrdiff_t>(x) * kWorkingChannels;
         const float* masks = maskRow != nullptr ? maskRow + first + x : maskRun;
         if (maskRow == nullptr) job.rowKernel(in + offset, run, job.qualifier, maskRun);
-        job.blend(renderer, *job.curve, in + offset, masks, run, out + offset);
+        // Where chunks are copied a chunk is this one run; masks from the plane were tested above.
+        untouched = copiesUntouched && maskRow == nullptr && job.compositeUntouched(masks, run);
+        if (!untouched) job.blend(renderer, *job.curve, in + offset, masks, run, out + offset);
+      }
+      if (untouched) {
+        std::memmove(destinationPixels, sourcePixels, chunkBytes);
+        continue;
       }
       if (!destinationIsWorking) {
         ConvertRowFromWorkingFormat(rowBuffer, destinationPixels, job.destinationFormat, count);

@@ -6,17 +6,15 @@
 // order: each one's processors run every target before it.
 #pragma once
 
+// HWY_TARGETS, the targets this build compiles (sanitizer builds leave AVX-512 out), as every
+// dispatcher sees them.
+#include <hwy/detect_targets.h>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
 
 enum class SimdTarget { kBaseline, kSse4, kAvx2, kAvx512 };
-
-// Whether this build carries the AVX-512 kernels: the build system says (sanitizer builds don't),
-// the same for every file, so that each one's choice of target is the same.
-#ifndef LUMACURVE_SIMD_AVX512
-#error "LUMACURVE_SIMD_AVX512 comes with the lumacurve_simd library's compile definitions"
-#endif
 
 #if defined(__x86_64__) || defined(__i386__)
 // Asked of the processor directly: not every compiler's __builtin_cpu_supports knows "f16c".
@@ -39,7 +37,7 @@ inline SimdTarget DetectSimdTargetOfProcessor() {
                     __builtin_cpu_supports("fma") && CpuHasF16c();
   if (!avx2) return SimdTarget::kSse4;
   // The C library's answers include whether the system saves the wider registers.
-  const bool avx512 = LUMACURVE_SIMD_AVX512 && __builtin_cpu_supports("avx512f") &&
+  const bool avx512 = (HWY_TARGETS & HWY_AVX3) != 0 && __builtin_cpu_supports("avx512f") &&
                       __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
                       __builtin_cpu_supports("avx512bw");
   return avx512 ? SimdTarget::kAvx512 : SimdTarget::kAvx2;
