@@ -110,7 +110,7 @@ Picture<Sample> ReadPicture(const std::string& path, OIIO::ImageSpec& imageSpec)
     ADD_FAILURE() << "cannot open " << path << ": " << OIIO::geterror();
     return picture;
   }
-  imageSpec = input->spec();
+  imageSpec = input->spec_dimensions(0);
   picture.width = imageSpec.width;
   picture.height = imageSpec.height;
   picture.channels = imageSpec.nchannels;

@@ -61,7 +61,7 @@ std::vector<uint32_t> ReadImageAsBgra(const std::string& path) {
     ADD_FAILURE() << "cannot read " << path << ": " << OIIO::geterror();
     return {};
   }
-  const OIIO::ImageSpec imageSpec = input->spec();
+  const OIIO::ImageSpec imageSpec = input->spec_dimensions(0);
   const auto channels = static_cast<size_t>(imageSpec.nchannels);
   std::vector<uint8_t> samples(static_cast<size_t>(imageSpec.width) * imageSpec.height * channels);
   EXPECT_TRUE(

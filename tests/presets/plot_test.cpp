@@ -128,8 +128,9 @@ TEST_F(PlotCommand, WritesTheFigureOrOneLineAndNothing) {
   EXPECT_EQ(fromPreset.err, "");
   auto image = OIIO::ImageInput::open(Path("grade.png"));
   ASSERT_TRUE(image) << OIIO::geterror();
-  EXPECT_GT(image->spec().width, 600);
-  EXPECT_GT(image->spec().height, image->spec().width);
+  const OIIO::ImageSpec dimensions = image->spec_dimensions(0);
+  EXPECT_GT(dimensions.width, 600);
+  EXPECT_GT(dimensions.height, dimensions.width);
   image->close();
 
   // Settings alone, a curve that steps: the figure and a warning.

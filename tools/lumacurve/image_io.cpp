@@ -180,9 +180,9 @@ std::vector<Sample> BgraToStored(const hostkit::Frame& frame, int channels) {
 }
 
 template <class Sample>
-ImageFrame ReadAs(OIIO::ImageInput& input, const std::string& path, OIIO::TypeDesc type,
-                  SampleDepth depth, StandardErrorCapture& capture) {
-  const OIIO::ImageSpec& imageSpec = input.spec();
+ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
+                  const std::string& path, OIIO::TypeDesc type, SampleDepth depth,
+                  StandardErrorCapture& capture) {
   const size_t samples = static_cast<size_t>(imageSpec.width) *
                          static_cast<size_t>(imageSpec.height) *
                          static_cast<size_t>(imageSpec.nchannels);
@@ -244,7 +244,7 @@ ImageFrame ReadImage(const std::string& path, uint64_t maxPixels) {
   config.attribute("oiio:UnassociatedAlpha", 1);
   auto input = OIIO::ImageInput::open(path, &config);
   if (!input) throw ReadFailure(path, WithPrinted(OIIO::geterror(), capture));
-  const OIIO::ImageSpec& imageSpec = input->spec();
+  const OIIO::ImageSpec imageSpec = input->spec_dimensions(0);
   CheckDeclaredPixels(path, imageSpec.width, imageSpec.height, maxPixels);
   if (imageSpec.deep) throw ReadFailure(path, "deep images are not supported");
   if (imageSpec.width <= 0 || imageSpec.height <= 0 || imageSpec.nchannels <= 0) {
@@ -256,18 +256,22 @@ ImageFrame ReadImage(const std::string& path, uint64_t maxPixels) {
   switch (imageSpec.format.basetype) {
     case OIIO::TypeDesc::UINT8:
     case OIIO::TypeDesc::INT8:
-      return ReadAs<uint8_t>(*input, path, OIIO::TypeDesc::UINT8, SampleDepth::Uint8, capture);
+      return ReadAs<uint8_t>(*input, imageSpec, path, OIIO::TypeDesc::UINT8, SampleDepth::Uint8,
+                             capture);
     case OIIO::TypeDesc::UINT16:
     case OIIO::TypeDesc::INT16:
     case OIIO::TypeDesc::UINT32:
     case OIIO::TypeDesc::INT32:
     case OIIO::TypeDesc::UINT64:
     case OIIO::TypeDesc::INT64:
-      return ReadAs<uint16_t>(*input, path, OIIO::TypeDesc::UINT16, SampleDepth::Uint16, capture);
+      return ReadAs<uint16_t>(*input, imageSpec, path, OIIO::TypeDesc::UINT16, SampleDepth::Uint16,
+                              capture);
     case OIIO::TypeDesc::HALF:
-      return ReadAs<float>(*input, path, OIIO::TypeDesc::FLOAT, SampleDepth::Half, capture);
+      return ReadAs<float>(*input, imageSpec, path, OIIO::TypeDesc::FLOAT, SampleDepth::Half,
+                           capture);
     default:
-      return ReadAs<float>(*input, path, OIIO::TypeDesc::FLOAT, SampleDepth::Float, capture);
+      return ReadAs<float>(*input, imageSpec, path, OIIO::TypeDesc::FLOAT, SampleDepth::Float,
+                           capture);
   }
 }
 
@@ -327,7 +331,7 @@ void CheckWrittenImage(const std::string& writePath, const std::string& targetPa
     const std::string cause = ShortfallCause(writePath);
     throw WriteFailure(targetPath, cause.empty() ? "the file written reads back cut short" : cause);
   }
-  const OIIO::ImageSpec& imageSpec = input->spec();
+  const OIIO::ImageSpec imageSpec = input->spec_dimensions(0);
   if (imageSpec.width != width || imageSpec.height != height) {
     throw WriteFailure(targetPath, "the file written reads back as " +
                                        std::to_string(imageSpec.width) + "x" +

@@ -37,8 +37,8 @@ void RunPlotCommand(const PlotRequest& request, const std::string& pluginPath) {
     throw std::runtime_error("cannot write \"" + request.output +
                              "\": " + canvas.image().geterror());
   }
-  CheckWrittenImage(output.temporaryPath(), request.output, canvas.image().spec().width,
-                    canvas.image().spec().height);
+  const OIIO::ROI written = canvas.image().roi();
+  CheckWrittenImage(output.temporaryPath(), request.output, written.width(), written.height());
   output.Commit();
 }
 
