@@ -77,14 +77,15 @@ std::string OpenModule(const std::string& path, Frei0rModule& module) {
 
 // Values by position, as ffmpeg's filter_params gives them (bench/ffmpeg_compare.sh uses the same
 // list): output, split view, layout, split percent, 16 curve points, show mask, hue centre, the
-// hue, saturation and luma windows with soft edges, soften 10 of 50, edge thinning 0, invert.
-std::vector<std::string> QualifiedCurveValues() {
+// hue, saturation and luma windows with soft edges, soften (0.2 is 10 of 50), edge thinning 0,
+// invert.
+std::vector<std::string> QualifiedCurveValues(const std::string& soften) {
   std::vector<std::string> values = {"Composite", "n",    "Horizontal", "0.5",  "0", "0",
                                      "0.25",      "0.15", "0.75",       "0.85", "1", "1"};
   values.insert(values.end(), 24, "0");
-  const std::vector<std::string> qualifier = {"n",    "0.5",  "0.2", "0.05", "0.6",  "0.05",
-                                              "0.1",  "0.05", "0.9", "0.05", "0.15", "0.05",
-                                              "0.85", "0.05", "0.2", "0.5",  "None"};
+  const std::vector<std::string> qualifier = {"n",    "0.5",  "0.2",  "0.05", "0.6",  "0.05",
+                                              "0.1",  "0.05", "0.9",  "0.05", "0.15", "0.05",
+                                              "0.85", "0.05", soften, "0.5",  "None"};
   values.insert(values.end(), qualifier.begin(), qualifier.end());
   return values;
 }
@@ -133,7 +134,13 @@ std::vector<uint32_t> ColourfulFrame() {
   return frame;
 }
 
-void BM_Frei0rUpdate(benchmark::State& state, bool qualified) {
+// The module's defaults, or the qualified curve with the soften value given.
+struct UpdateCase {
+  bool qualified;
+  const char* soften;
+};
+
+void BM_Frei0rUpdate(benchmark::State& state, UpdateCase c) {
   Frei0rModule module;
   if (const std::string error = OpenModule(DefaultModulePath(), module); !error.empty()) {
     state.SkipWithError(error.c_str());
@@ -149,8 +156,8 @@ void BM_Frei0rUpdate(benchmark::State& state, bool qualified) {
     state.SkipWithError("f0r_construct gave no instance");
     return;
   }
-  if (qualified) {
-    if (const std::string error = SetValues(module, instance, QualifiedCurveValues());
+  if (c.qualified) {
+    if (const std::string error = SetValues(module, instance, QualifiedCurveValues(c.soften));
         !error.empty()) {
       state.SkipWithError(error.c_str());
     }
@@ -178,7 +185,11 @@ void BM_Frei0rUpdate(benchmark::State& state, bool qualified) {
       perPixel / MeasureMemcpyNsPerPixel(int64_t{kWidth} * kHeight, 4);
 }
 
-BENCHMARK_CAPTURE(BM_Frei0rUpdate, defaults, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Frei0rUpdate, qualifier_curve_soften_10, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frei0rUpdate, defaults, UpdateCase{false, nullptr})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frei0rUpdate, qualifier_curve, UpdateCase{true, "0"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frei0rUpdate, qualifier_curve_soften_10, UpdateCase{true, "0.2"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
