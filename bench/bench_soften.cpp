@@ -21,7 +21,9 @@ namespace {
 // Soften 10 at full resolution with square pixels.
 constexpr double kSigma = 14.142136;
 
-enum Pass { kRows, kColumns, kBoth };
+// Both directions as two calls, as one sweep between two planes (the frame pipeline up to the
+// heap's block size), and in one plane (the pipeline above it).
+enum Pass { kRows, kColumns, kBoth, kSeparable, kInPlace };
 enum MaskKind { kNoSubnormals, kZeroRegions };
 
 struct Size {
@@ -100,12 +102,22 @@ void BM_SoftenMask(benchmark::State& state) {
   const std::vector<float> mask = MakeMask(size, kind);
   std::vector<float> second(pixels, 0.0f);
   std::vector<float> out(pixels, 0.0f);
+  std::vector<float> work(static_cast<size_t>(SoftenInPlaceWorkCells(size.width, size.height)));
   const double planeCopy = MemcpyNanoseconds(pixels * sizeof(float));
   const double frameCopy = MemcpyNanoseconds(pixels * 16);
 
   double total = 0.0;
   for (auto _ : state) {
+    // The in-place blur starts from the mask every time; the copy is not timed.
+    if (pass == kInPlace) std::copy(mask.begin(), mask.end(), out.begin());
     const auto start = std::chrono::steady_clock::now();
+    if (pass == kSeparable) {
+      SoftenMaskSeparableOnTarget(target, mask.data(), stride, second.data(), stride, out.data(),
+                                  stride, size.width, size.height, kSigma, kSigma);
+    } else if (pass == kInPlace) {
+      SoftenMaskInPlaceOnTarget(target, out.data(), stride, size.width, size.height, kSigma, kSigma,
+                                work.data());
+    }
     if (pass == kRows || pass == kBoth) {
       SoftenMaskOnTarget(target, mask.data(), stride, second.data(), stride, size.width,
                          size.height, kSigma, kSoftenRows);
@@ -123,15 +135,15 @@ void BM_SoftenMask(benchmark::State& state) {
   state.counters["ns_px"] = perCall / static_cast<double>(pixels);
   state.counters["x_plane_memcpy"] = perCall / planeCopy;
   state.counters["x_frame_memcpy"] = perCall / frameCopy;
-  state.SetLabel(std::string(TargetName(target)) +
-                 (pass == kRows      ? " rows"
-                  : pass == kColumns ? " columns"
-                                     : " both") +
+  const char* passNames[] = {" rows", " columns", " both", " separable", " in place"};
+  state.SetLabel(std::string(TargetName(target)) + passNames[pass] +
                  (kind == kZeroRegions ? ", zero regions" : ", no subnormals"));
 }
 BENCHMARK(BM_SoftenMask)
-    ->ArgsProduct(
-        {{540, 1080, 2160}, {0, 1, 2, 3}, {kRows, kColumns, kBoth}, {kNoSubnormals, kZeroRegions}})
+    ->ArgsProduct({{540, 1080, 2160},
+                   {0, 1, 2, 3},
+                   {kRows, kColumns, kBoth, kSeparable, kInPlace},
+                   {kNoSubnormals, kZeroRegions}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

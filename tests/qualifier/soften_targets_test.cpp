@@ -223,14 +223,17 @@ TEST(SoftenMaskTargets, EveryTargetGivesTheReferenceBits) {
   }
 }
 
-// The separable sweep (rows, with the columns' forward half right behind them) against the two
+// The separable sweep (rows, with the columns' forward half right behind them) and the blur in one
+// plane (rows in place, then columns in strips, with its work cells or without) against the two
 // passes run one after the other on the baseline, with the destination apart from the source or
 // in its place, blur sizes that differ per direction and blur sizes of no blur.
 TEST(SoftenMaskTargets, SeparableSweepGivesTheBitsOfTheTwoPasses) {
   struct Size {
     int32_t width, height;
   };
-  const std::vector<Size> sizes = {{1, 1}, {7, 9}, {8, 8}, {37, 29}, {64, 17}, {300, 45}};
+  // Widths below a vector, of whole strips, and of strips, vectors and columns left over.
+  const std::vector<Size> sizes = {{1, 1}, {7, 9}, {8, 8}, {37, 29}, {64, 17}, {128, 3}, {300, 45}};
+  enum class Way { kApart, kInPlace, kOnePlane, kOnePlaneUnaided };
   const double nan = std::nan("");
   const std::vector<std::pair<double, double>> sigmas = {
       {2.0, 2.0}, {0.5, 14.142136}, {14.142136, 0.7}, {0.0, 3.0}, {3.0, 0.0}, {nan, 2.0}};
@@ -254,16 +257,28 @@ TEST(SoftenMaskTargets, SeparableSweepGivesTheBitsOfTheTwoPasses) {
       SoftenMaskOnTarget(SimdTarget::kBaseline, between.data(), betweenStride * 4, expected.data(),
                          stride * 4, size.width, size.height, sigmaY, kSoftenColumns);
       for (size_t t = 0; t <= targets.size(); ++t) {
-        for (const bool inPlace : {false, true}) {
+        for (const Way way : {Way::kApart, Way::kInPlace, Way::kOnePlane, Way::kOnePlaneUnaided}) {
+          const bool inPlace = way != Way::kApart;
           SCOPED_TRACE(testing::Message()
                        << size.width << "x" << size.height << ", sigmas " << sigmaX << " " << sigmaY
-                       << ", target " << (t < targets.size() ? int(targets[t]) : -1)
-                       << (inPlace ? ", in place" : ""));
+                       << ", target " << (t < targets.size() ? int(targets[t]) : -1) << ", way "
+                       << static_cast<int>(way));
           std::vector<float> source = laidOut;
           std::vector<float> separate(cells, -55.0f);
           std::vector<float>& destination = inPlace ? source : separate;
           std::vector<float> scratch(between.size(), -5.0f);
-          if (t < targets.size()) {
+          std::vector<float> work(
+              static_cast<size_t>(SoftenInPlaceWorkCells(size.width, size.height)), -7.0f);
+          float* workCells = way == Way::kOnePlane ? work.data() : nullptr;
+          if (way == Way::kOnePlane || way == Way::kOnePlaneUnaided) {
+            if (t < targets.size()) {
+              SoftenMaskInPlaceOnTarget(targets[t], source.data(), stride * 4, size.width,
+                                        size.height, sigmaX, sigmaY, workCells);
+            } else {
+              SoftenMaskInPlace(source.data(), stride * 4, size.width, size.height, sigmaX, sigmaY,
+                                workCells);
+            }
+          } else if (t < targets.size()) {
             SoftenMaskSeparableOnTarget(targets[t], source.data(), stride * 4, scratch.data(),
                                         betweenStride * 4, destination.data(), stride * 4,
                                         size.width, size.height, sigmaX, sigmaY);

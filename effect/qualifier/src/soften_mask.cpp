@@ -180,6 +180,34 @@ struct SeparableJob {
   }
 }
 
+// The in-place blur's passes in the directions that blur: rows in whole groups and the rows left
+// over, then columns in strips and the columns left over. Never inlined, for the same reason as
+// RunSoftenPasses.
+[[gnu::noinline]] void RunInPlacePasses(const SoftenSimdPasses& simd, const SoftenJob& job,
+                                        const SoftenCoefficients& rowK,
+                                        const SoftenCoefficients& columnK, float* work,
+                                        float* cells, int64_t longestLine) {
+  const SoftenLines lines = LayOutSoftenLines(cells, longestLine);
+  float* plane = job.destination;
+  const int32_t stride = job.destinationStride;
+  float* strip = AlignWorkArea(work);
+  float* rowCopies = strip + static_cast<ptrdiff_t>(job.height) * kSoftenStripColumnsMax;
+  if (job.alongRows) {
+    const int32_t done = simd.rowsInPlace(rowK, plane, stride, job.width, job.height, rowCopies);
+    if (done < job.height) {
+      float* rest = SoftenRowAt(plane, stride, done);
+      SoftenRowsLineByLine(lines, rowK, rest, stride, rest, stride, job.width, job.height - done);
+    }
+  }
+  if (job.alongColumns) {
+    const int32_t done = simd.columnsInPlace(columnK, plane, stride, job.width, job.height, strip);
+    if (done < job.width) {
+      SoftenColumnsLineByLine(lines, columnK, plane, stride, plane, stride, done, job.width,
+                              job.height);
+    }
+  }
+}
+
 // Whether one sweep can do both passes: a SIMD target, two real blurs, planes laid out as the
 // sweep needs them, and a work area small enough for the stack (a larger one is lent by the
 // service, once per pass, as the two calls do).
@@ -288,4 +316,42 @@ void SoftenMaskSeparable(const float* source, int32_t sourceStride, float* betwe
                          int32_t width, int32_t height, double sigmaX, double sigmaY) {
   SoftenMaskSeparableOnTarget(DetectSimdTarget(), source, sourceStride, between, betweenStride,
                               destination, destinationStride, width, height, sigmaX, sigmaY);
+}
+
+int64_t SoftenInPlaceWorkCells(int32_t width, int32_t height) {
+  const int64_t rowCopies = int64_t{2} * kSoftenGroupRowsMax * std::max<int64_t>(width, 0);
+  const int64_t strip = std::max<int64_t>(height, 0) * kSoftenStripColumnsMax;
+  return rowCopies + strip + kWorkAreaAlignment / static_cast<int64_t>(sizeof(float));
+}
+
+[[gnu::noinline]] void SoftenMaskInPlaceOnTarget(SimdTarget target, float* plane, int32_t stride,
+                                                 int32_t width, int32_t height, double sigmaX,
+                                                 double sigmaY, float* work) {
+  if (plane == nullptr || stride == 0 || width <= 0 || height <= 0) return;
+  const SoftenSimdPasses* simd = SoftenSimdPassesFor(target);
+  const int64_t longestLine = std::max<int64_t>(width, height);
+  const int64_t workAreaBytes =
+      SoftenWorkAreaCells(longestLine) * static_cast<int64_t>(sizeof(float));
+  // Without SIMD passes or work cells, or with lines too long for the stack, each direction runs
+  // on its own, a plane onto itself going line by line.
+  if (simd == nullptr || work == nullptr || workAreaBytes > kStackWorkAreaBytes) {
+    SoftenMaskOnTarget(target, plane, stride, plane, stride, width, height, sigmaX, kSoftenRows);
+    SoftenMaskOnTarget(target, plane, stride, plane, stride, width, height, sigmaY, kSoftenColumns);
+    return;
+  }
+  // A direction without a real blur size copies the plane onto itself: nothing to do.
+  const SoftenJob job{target, plane,  stride,       plane,       stride,
+                      width,  height, sigmaX > 0.0, sigmaY > 0.0};
+  if (!job.alongRows && !job.alongColumns) return;
+  // On the stack, as the size was just checked; see SoftenMaskOnTarget.
+  float* cells = AlignWorkArea(alloca(static_cast<size_t>(workAreaBytes + kWorkAreaAlignment)));
+  const SoftenCoefficients rowK = ComputeCoefficientsExactly(job.alongRows ? sigmaX : 1.0);
+  const SoftenCoefficients columnK = ComputeCoefficientsExactly(job.alongColumns ? sigmaY : 1.0);
+  const ScopedSoftenFloatMode flushing(kSoftenFlushingMode);
+  RunInPlacePasses(*simd, job, rowK, columnK, work, cells, longestLine);
+}
+
+void SoftenMaskInPlace(float* plane, int32_t stride, int32_t width, int32_t height, double sigmaX,
+                       double sigmaY, float* work) {
+  SoftenMaskInPlaceOnTarget(DetectSimdTarget(), plane, stride, width, height, sigmaX, sigmaY, work);
 }

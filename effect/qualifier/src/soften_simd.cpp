@@ -1,7 +1,8 @@
 // The soften passes compiled once per SIMD target: rows as register-transposed tiles (one row per
 // lane, the recursion running along the tile's columns; one group of rows goes forward while the
 // group before it comes back), columns as a strip of adjacent columns the width of the plane,
-// taken a row of vectors at a time (one column per lane, the recursion running down). No fused
+// taken a row of vectors at a time (one column per lane, the recursion running down); in place,
+// rows read from a copy of their group and columns a strip of four vectors at a time. No fused
 // multiply-add: every lane rounds after each product and each sum, as the scalar recursions do.
 // The passes run in the filter's flushing float mode, which gives no subnormal operand or result,
 // so the scalar recursions' flush of each result has nothing to do here and is left out.
@@ -360,7 +361,109 @@ void BackwardColumnRows(const ColumnCoefficients& k, const float* source, int32_
 // The columns a vector at a time cover; the rest go line by line.
 int32_t VectorColumns(int32_t width) { return width - width % kColumnLanes; }
 
+// A group of rows of a plane blurred in place reads its rows from a copy, as its forward results
+// wait in the plane rows until its backward recursion has read them again. Groups alternate
+// between the copies' two halves, so the group behind keeps its copy while the one ahead is taken.
+void PointRowGroupInPlace(RowGroup& group, float* plane, int32_t stride, int32_t width,
+                          int32_t firstRow, float* copies) {
+  const D d;
+  const size_t rowBytes = static_cast<size_t>(width) * sizeof(float);
+  for (size_t j = 0; j < kLanes; ++j) {
+    float* row = SoftenRowAt(plane, stride, firstRow + static_cast<int32_t>(j));
+    float* copy = copies + j * static_cast<size_t>(width);
+    std::memcpy(copy, row, rowBytes);
+    group.source[j] = copy;
+    group.destination[j] = row;
+  }
+  group.forward = {hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+  group.backward = {hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
+}
+
+// Vectors of adjacent columns a strip takes side by side: independent recursions that hide each
+// other's latency, one run down and one up the strip.
+constexpr int32_t kStripVectors = kSoftenStripColumnsMax / kSoftenColumnLanesMax;
+static_assert(kColumnLanes <= kSoftenColumnLanesMax);
+
+// Both halves of the column pass over kVectors vectors of columns from column, in place: the
+// forward results wait in strip (one row of kVectors vectors per plane row), and the backward half
+// keeps x[i+1] and x[i+2] as it reads each row before writing it; the same steps, in the same
+// order, as ForwardColumnRows and BackwardColumnRows.
+template <int32_t kVectors>
+void SoftenColumnStrip(const ColumnCoefficients& k, float* plane, int32_t stride, int32_t column,
+                       int32_t height, float* strip) {
+  const DC d;
+  const VC zero = hn::Zero(d);
+  VC previousInput[kVectors], previous[kVectors], beforePrevious[kVectors];
+#pragma GCC unroll 4
+  for (int32_t v = 0; v < kVectors; ++v) previousInput[v] = previous[v] = beforePrevious[v] = zero;
+  for (int32_t row = 0; row < height; ++row) {
+    const float* in = SoftenRowAt(plane, stride, row) + column;
+    float* forward = strip + static_cast<ptrdiff_t>(row) * kVectors * kColumnLanes;
+#pragma GCC unroll 4
+    for (int32_t v = 0; v < kVectors; ++v) {
+      const VC input = hn::LoadU(d, in + v * kColumnLanes);
+      const VC f = ForwardStep(k, previousInput[v], input, previous[v], beforePrevious[v]);
+      hn::Store(f, d, forward + v * kColumnLanes);
+      previousInput[v] = input;
+      beforePrevious[v] = previous[v];
+      previous[v] = f;
+    }
+  }
+  VC nextInput[kVectors], afterNextInput[kVectors], next[kVectors], afterNext[kVectors];
+#pragma GCC unroll 4
+  for (int32_t v = 0; v < kVectors; ++v) {
+    nextInput[v] = afterNextInput[v] = next[v] = afterNext[v] = zero;
+  }
+  for (int32_t row = height - 1; row >= 0; --row) {
+    float* out = SoftenRowAt(plane, stride, row) + column;
+    const float* forward = strip + static_cast<ptrdiff_t>(row) * kVectors * kColumnLanes;
+#pragma GCC unroll 4
+    for (int32_t v = 0; v < kVectors; ++v) {
+      const VC input = hn::LoadU(d, out + v * kColumnLanes);
+      const VC g = BackwardStep(k, afterNextInput[v], nextInput[v], next[v], afterNext[v]);
+      hn::StoreU(hn::Add(hn::Load(d, forward + v * kColumnLanes), g), d, out + v * kColumnLanes);
+      afterNextInput[v] = nextInput[v];
+      nextInput[v] = input;
+      afterNext[v] = next[v];
+      next[v] = g;
+    }
+  }
+}
+
 }  // namespace
+
+int32_t SoftenRowsInPlace(const SoftenCoefficients& coefficients, float* plane, int32_t stride,
+                          int32_t width, int32_t height, float* rowCopies) {
+  const Coefficients k = Broadcast(D(), coefficients);
+  const int32_t groups = height / kTile;
+  const size_t groupCells = static_cast<size_t>(kTile) * static_cast<size_t>(width);
+  RowGroup pair[2];
+  RowGroup* behind = nullptr;
+  for (int32_t group = 0; group < groups; ++group) {
+    RowGroup& ahead = pair[group & 1];
+    PointRowGroupInPlace(ahead, plane, stride, width, group * kTile,
+                         rowCopies + static_cast<size_t>(group & 1) * groupCells);
+    SoftenRowGroups(k, &ahead, behind, width);
+    behind = &ahead;
+  }
+  if (behind != nullptr) SoftenRowGroups(k, nullptr, behind, width);
+  return groups * kTile;
+}
+
+int32_t SoftenColumnsInPlace(const SoftenCoefficients& coefficients, float* plane, int32_t stride,
+                             int32_t width, int32_t height, float* stripCells) {
+  const ColumnCoefficients k = Broadcast(DC(), coefficients);
+  const int32_t columns = VectorColumns(width);
+  constexpr int32_t kStripColumns = kStripVectors * kColumnLanes;
+  int32_t column = 0;
+  for (; column + kStripColumns <= columns; column += kStripColumns) {
+    SoftenColumnStrip<kStripVectors>(k, plane, stride, column, height, stripCells);
+  }
+  for (; column < columns; column += kColumnLanes) {
+    SoftenColumnStrip<1>(k, plane, stride, column, height, stripCells);
+  }
+  return columns;
+}
 
 int32_t SoftenRows(const SoftenCoefficients& coefficients, const float* source,
                    int32_t sourceStride, float* destination, int32_t destinationStride,
@@ -414,18 +517,27 @@ HWY_AFTER_NAMESPACE();
 
 const SoftenSimdPasses* SoftenSimdPassesFor(SimdTarget target) {
 #if defined(__x86_64__)
-  static constexpr SoftenSimdPasses kAvx2{
-      &soften_simd::N_AVX2::SoftenRows, &soften_simd::N_AVX2::SoftenRowsThenColumnsForward,
-      &soften_simd::N_AVX2::SoftenColumnsForward, &soften_simd::N_AVX2::SoftenColumnsBackward};
+  static constexpr SoftenSimdPasses kAvx2{&soften_simd::N_AVX2::SoftenRows,
+                                          &soften_simd::N_AVX2::SoftenRowsThenColumnsForward,
+                                          &soften_simd::N_AVX2::SoftenColumnsForward,
+                                          &soften_simd::N_AVX2::SoftenColumnsBackward,
+                                          &soften_simd::N_AVX2::SoftenRowsInPlace,
+                                          &soften_simd::N_AVX2::SoftenColumnsInPlace};
 #if HWY_TARGETS & HWY_AVX3
-  static constexpr SoftenSimdPasses kAvx512{
-      &soften_simd::N_AVX3::SoftenRows, &soften_simd::N_AVX3::SoftenRowsThenColumnsForward,
-      &soften_simd::N_AVX3::SoftenColumnsForward, &soften_simd::N_AVX3::SoftenColumnsBackward};
+  static constexpr SoftenSimdPasses kAvx512{&soften_simd::N_AVX3::SoftenRows,
+                                            &soften_simd::N_AVX3::SoftenRowsThenColumnsForward,
+                                            &soften_simd::N_AVX3::SoftenColumnsForward,
+                                            &soften_simd::N_AVX3::SoftenColumnsBackward,
+                                            &soften_simd::N_AVX3::SoftenRowsInPlace,
+                                            &soften_simd::N_AVX3::SoftenColumnsInPlace};
   if (target == SimdTarget::kAvx512) return &kAvx512;
 #endif
-  static constexpr SoftenSimdPasses kSse4{
-      &soften_simd::N_SSE4::SoftenRows, &soften_simd::N_SSE4::SoftenRowsThenColumnsForward,
-      &soften_simd::N_SSE4::SoftenColumnsForward, &soften_simd::N_SSE4::SoftenColumnsBackward};
+  static constexpr SoftenSimdPasses kSse4{&soften_simd::N_SSE4::SoftenRows,
+                                          &soften_simd::N_SSE4::SoftenRowsThenColumnsForward,
+                                          &soften_simd::N_SSE4::SoftenColumnsForward,
+                                          &soften_simd::N_SSE4::SoftenColumnsBackward,
+                                          &soften_simd::N_SSE4::SoftenRowsInPlace,
+                                          &soften_simd::N_SSE4::SoftenColumnsInPlace};
   if (target == SimdTarget::kAvx2) return &kAvx2;
   if (target == SimdTarget::kSse4) return &kSse4;
 #endif

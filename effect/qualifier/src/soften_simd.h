@@ -1,10 +1,11 @@
 // The soften filter's SIMD passes, one set per compiled target. Each lane runs one row or column
 // through exactly the scalar recursions' operations in their order, so the bits are the same.
 //
-// The planes must not overlap: the forward results wait in the destination until the backward
-// recursion adds to them. Each pass does the leading lines in whole vectors (rows in groups of
-// one row per lane, columns a vector of adjacent columns at a time) and returns how many lines
-// that is, leaving the last few to the line-by-line pass.
+// The planes must not overlap, except in the passes made for working in place: the forward
+// results wait in the destination until the backward recursion adds to them. Each pass does the
+// leading lines in whole vectors (rows in groups of one row per lane, columns a vector of adjacent
+// columns at a time) and returns how many lines that is, leaving the last few to the line-by-line
+// pass.
 //
 // The column pass comes in its two halves, so that a separable blur can run the forward half on
 // each group of rows as soon as the row pass has finished it, while its rows are in the cache.
@@ -17,6 +18,12 @@
 #include <cstdint>
 
 #include "qualifier/soften_coefficients.h"
+
+// The most rows a row group holds and the most columns a vector or a column strip takes, on any
+// target: the in-place passes' work cells are sized by them.
+inline constexpr int32_t kSoftenGroupRowsMax = 8;
+inline constexpr int32_t kSoftenColumnLanesMax = 16;
+inline constexpr int32_t kSoftenStripColumnsMax = 4 * kSoftenColumnLanesMax;
 
 struct SoftenSimdPasses {
   // The rows of source into destination; returns the rows done.
@@ -39,6 +46,15 @@ struct SoftenSimdPasses {
   int32_t (*columnsBackward)(const SoftenCoefficients& k, const float* source, int32_t sourceStride,
                              float* destination, int32_t destinationStride, int32_t width,
                              int32_t height, float* backwardRows);
+  // The rows of plane in place (whole groups, returned as above), each group's rows read from a
+  // copy in rowCopies (2 x kSoftenGroupRowsMax x width cells).
+  int32_t (*rowsInPlace)(const SoftenCoefficients& k, float* plane, int32_t stride, int32_t width,
+                         int32_t height, float* rowCopies);
+  // Both halves of the column pass in place, a strip of adjacent columns at a time, its forward
+  // results held in stripCells (height x kSoftenStripColumnsMax cells, on a 64-byte boundary);
+  // returns the columns done.
+  int32_t (*columnsInPlace)(const SoftenCoefficients& k, float* plane, int32_t stride,
+                            int32_t width, int32_t height, float* stripCells);
 };
 
 // The passes compiled for target, or null for the baseline, which runs the line-by-line passes.

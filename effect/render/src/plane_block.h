@@ -10,8 +10,9 @@
 #include <memory>
 
 // The C library's allocator keeps freed blocks for reuse up to 32 MiB (its largest dynamic
-// mapping threshold, page rounding included); a little below that leaves room for its overhead.
-inline constexpr size_t kHeapPlaneBytes = size_t{30} << 20;
+// mapping threshold, page rounding included); a little below that leaves room for its overhead
+// and still takes one plane of a 3840 × 2160 frame.
+inline constexpr size_t kHeapPlaneBytes = (size_t{32} << 20) - (size_t{256} << 10);
 
 struct PlaneBlockRelease {
   size_t mappedBytes = 0;     // the size of the mapping, or 0 for a block from the heap

@@ -89,30 +89,29 @@ void ComputeMaskPlane(const FrameJob& job, float* rowBuffer, float* maskPlane) {
   }
 }
 
-// Two planes of width × height floats in one block: the heap keeps one freed block of twice the
-// size for the next call, where two blocks would be handed back to the system between calls.
-// Both null when the block cannot be had, or when a row stride in bytes would not fit the
-// filter's 32-bit stride. They are not cleared: the mask pass writes every cell of the mask plane
-// and the row filter every cell of the scratch plane.
+// The mask plane of width × height floats and the work cells of its blur, which works in that
+// one plane: rows in place, then columns a strip at a time. That gives the bits of blurring the
+// rows into a second plane and its columns back, with half the memory, which a frame of up to
+// 3840 × 2160 then finds kept by the heap from the call before. The plane is null when it cannot
+// be had, or when a row stride in bytes would not fit the filter's 32-bit stride; the blur goes
+// line by line when the work cells cannot be had. Neither is cleared: the mask pass writes every
+// cell of the plane, and the blur every work cell it reads.
 struct MaskPlanes {
   PlaneBlock block;
   float* mask = nullptr;
-  float* scratch = nullptr;
+  PlaneBlock work;
 };
 
 MaskPlanes ObtainMaskPlanes(int32_t width, int32_t height) {
   MaskPlanes planes;
   const uint64_t stride = static_cast<uint64_t>(width) * sizeof(float);
   if (stride > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return planes;
-  // The scratch plane starts on a cache line, like the mask plane.
-  constexpr uint64_t kLineFloats = 64 / sizeof(float);
   const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-  const uint64_t scratchOffset = (count + kLineFloats - 1) / kLineFloats * kLineFloats;
-  if (scratchOffset > std::numeric_limits<size_t>::max() / sizeof(float) / 2) return planes;
-  planes.block = ObtainPlaneBlock(static_cast<size_t>(scratchOffset + count));
+  if (count > std::numeric_limits<size_t>::max() / sizeof(float)) return planes;
+  planes.block = ObtainPlaneBlock(static_cast<size_t>(count));
   if (!planes.block) return planes;
   planes.mask = planes.block.get();
-  planes.scratch = planes.block.get() + scratchOffset;
+  planes.work = ObtainPlaneBlock(static_cast<size_t>(SoftenInPlaceWorkCells(width, height)));
   return planes;
 }
 
@@ -120,9 +119,9 @@ MaskPlanes ObtainMaskPlanes(int32_t width, int32_t height) {
 void SoftenMaskPlane(const FrameJob& job, const MaskPlanes& planes) {
   const int32_t stride = job.width * static_cast<int32_t>(sizeof(float));
   const QualifierSettings& qualifier = job.settings->qualifier;
-  SoftenMaskSeparable(planes.mask, stride, planes.scratch, stride, planes.mask, stride, job.width,
-                      job.height, static_cast<double>(qualifier.softenSigmaX),
-                      static_cast<double>(qualifier.softenSigmaY));
+  SoftenMaskInPlace(planes.mask, stride, job.width, job.height,
+                    static_cast<double>(qualifier.softenSigmaX),
+                    static_cast<double>(qualifier.softenSigmaY), planes.work.get());
 }
 
 // The byte range a frame's rows may touch, for strides of either sign.

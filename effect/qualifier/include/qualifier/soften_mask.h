@@ -37,3 +37,16 @@ void SoftenMaskSeparableOnTarget(SimdTarget target, const float* source, int32_t
                                  float* between, int32_t betweenStride, float* destination,
                                  int32_t destinationStride, int32_t width, int32_t height,
                                  double sigmaX, double sigmaY);
+
+// The cells of work SoftenMaskInPlace takes for a plane of this size.
+int64_t SoftenInPlaceWorkCells(int32_t width, int32_t height);
+
+// The same blur as SoftenMaskSeparable with plane as both its source and its destination, with
+// its bits, but with no plane between: the rows are blurred in place, then the columns a strip
+// at a time, so that a frame needs one plane of memory instead of two. work holds
+// SoftenInPlaceWorkCells(width, height) cells; without it the passes go line by line.
+void SoftenMaskInPlace(float* plane, int32_t stride, int32_t width, int32_t height, double sigmaX,
+                       double sigmaY, float* work);
+
+void SoftenMaskInPlaceOnTarget(SimdTarget target, float* plane, int32_t stride, int32_t width,
+                               int32_t height, double sigmaX, double sigmaY, float* work);
