@@ -90,16 +90,21 @@ void ComputeMaskPlane(const FrameJob& job, float* rowBuffer, float* maskPlane) {
 }
 
 // The mask plane of width × height floats and the work cells of its blur, which works in that
-// one plane: rows in place, then columns a strip at a time. That gives the bits of blurring the
-// rows into a second plane and its columns back, with half the memory, which a frame of up to
-// 3840 × 2160 then finds kept by the heap from the call before. The plane is null when it cannot
-// be had, or when a row stride in bytes would not fit the filter's 32-bit stride; the blur goes
-// line by line when the work cells cannot be had. Neither is cleared: the mask pass writes every
-// cell of the plane, and the blur every work cell it reads.
+// one plane: rows in place, then columns a strip at a time, with the bits of blurring the rows
+// into a second plane and its columns back. Both come in one block of twice the plane's size
+// where the heap keeps such a block between calls: the C library's allocator hands the top of
+// its heap back to the system once it is twice the largest block it has kept, and a block the
+// size of one plane, which is the size of an 8-bit host frame, would go back with the host's own
+// frame of that size between calls. Above that the plane comes alone, so that a frame of up to
+// 3840 × 2160 still finds it kept, with its work cells beside it. The plane is null when it
+// cannot be had, or when a row stride in bytes would not fit the filter's 32-bit stride; the blur
+// goes line by line when the work cells cannot be had. Neither is cleared: the mask pass writes
+// every cell of the plane, and the blur every work cell it reads.
 struct MaskPlanes {
   PlaneBlock block;
   float* mask = nullptr;
-  PlaneBlock work;
+  PlaneBlock workBlock;  // the work cells' own block, when they are not in the plane's
+  float* work = nullptr;
 };
 
 MaskPlanes ObtainMaskPlanes(int32_t width, int32_t height) {
@@ -107,11 +112,26 @@ MaskPlanes ObtainMaskPlanes(int32_t width, int32_t height) {
   const uint64_t stride = static_cast<uint64_t>(width) * sizeof(float);
   if (stride > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return planes;
   const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-  if (count > std::numeric_limits<size_t>::max() / sizeof(float)) return planes;
+  const auto workCells = static_cast<uint64_t>(SoftenInPlaceWorkCells(width, height));
+  // The work cells start on a cache line, like the plane.
+  constexpr uint64_t kLineFloats = 64 / sizeof(float);
+  const uint64_t workOffset = (count + kLineFloats - 1) / kLineFloats * kLineFloats;
+  if (workOffset > std::numeric_limits<size_t>::max() / sizeof(float) / 2 - workCells) {
+    return planes;
+  }
+  const uint64_t together = std::max(2 * workOffset, workOffset + workCells);
+  if (together * sizeof(float) <= kHeapPlaneBytes) {
+    planes.block = ObtainPlaneBlock(static_cast<size_t>(together));
+    if (!planes.block) return planes;
+    planes.mask = planes.block.get();
+    planes.work = planes.block.get() + workOffset;
+    return planes;
+  }
   planes.block = ObtainPlaneBlock(static_cast<size_t>(count));
   if (!planes.block) return planes;
   planes.mask = planes.block.get();
-  planes.work = ObtainPlaneBlock(static_cast<size_t>(SoftenInPlaceWorkCells(width, height)));
+  planes.workBlock = ObtainPlaneBlock(static_cast<size_t>(workCells));
+  planes.work = planes.workBlock.get();
   return planes;
 }
 
@@ -121,7 +141,7 @@ void SoftenMaskPlane(const FrameJob& job, const MaskPlanes& planes) {
   const QualifierSettings& qualifier = job.settings->qualifier;
   SoftenMaskInPlace(planes.mask, stride, job.width, job.height,
                     static_cast<double>(qualifier.softenSigmaX),
-                    static_cast<double>(qualifier.softenSigmaY), planes.work.get());
+                    static_cast<double>(qualifier.softenSigmaY), planes.work);
 }
 
 // The byte range a frame's rows may touch, for strides of either sign.
