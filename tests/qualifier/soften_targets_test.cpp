@@ -231,8 +231,10 @@ TEST(SoftenMaskTargets, SeparableSweepGivesTheBitsOfTheTwoPasses) {
   struct Size {
     int32_t width, height;
   };
-  // Widths below a vector, of whole strips, and of strips, vectors and columns left over.
-  const std::vector<Size> sizes = {{1, 1}, {7, 9}, {8, 8}, {37, 29}, {64, 17}, {128, 3}, {300, 45}};
+  // Widths below a vector, of whole strips, and of strips, vectors and columns left over; rows
+  // too long for a work area on the stack, which the service lends.
+  const std::vector<Size> sizes = {{1, 1},   {7, 9},   {8, 8},    {37, 29},
+                                   {64, 17}, {128, 3}, {300, 45}, {21845, 9}};
   enum class Way { kApart, kInPlace, kOnePlane, kOnePlaneUnaided };
   const double nan = std::nan("");
   const std::vector<std::pair<double, double>> sigmas = {

@@ -180,32 +180,55 @@ struct SeparableJob {
   }
 }
 
-// The in-place blur's passes in the directions that blur: rows in whole groups and the rows left
-// over, then columns in strips and the columns left over. Never inlined, for the same reason as
-// RunSoftenPasses.
-[[gnu::noinline]] void RunInPlacePasses(const SoftenSimdPasses& simd, const SoftenJob& job,
-                                        const SoftenCoefficients& rowK,
-                                        const SoftenCoefficients& columnK, float* work,
-                                        float* cells, int64_t longestLine) {
+// One direction of the in-place blur: rows in whole groups and the rows left over, or columns in
+// strips and the columns left over. Never inlined, for the same reason as RunSoftenPasses.
+[[gnu::noinline]] void RunInPlacePass(const SoftenSimdPasses& simd, const SoftenJob& job,
+                                      const SoftenCoefficients& k, float* work, float* cells,
+                                      int64_t longestLine) {
   const SoftenLines lines = LayOutSoftenLines(cells, longestLine);
   float* plane = job.destination;
   const int32_t stride = job.destinationStride;
   float* strip = AlignWorkArea(work);
   float* rowCopies = strip + static_cast<ptrdiff_t>(job.height) * kSoftenStripColumnsMax;
   if (job.alongRows) {
-    const int32_t done = simd.rowsInPlace(rowK, plane, stride, job.width, job.height, rowCopies);
+    const int32_t done = simd.rowsInPlace(k, plane, stride, job.width, job.height, rowCopies);
     if (done < job.height) {
       float* rest = SoftenRowAt(plane, stride, done);
-      SoftenRowsLineByLine(lines, rowK, rest, stride, rest, stride, job.width, job.height - done);
+      SoftenRowsLineByLine(lines, k, rest, stride, rest, stride, job.width, job.height - done);
     }
-  }
-  if (job.alongColumns) {
-    const int32_t done = simd.columnsInPlace(columnK, plane, stride, job.width, job.height, strip);
+  } else {
+    const int32_t done = simd.columnsInPlace(k, plane, stride, job.width, job.height, strip);
     if (done < job.width) {
-      SoftenColumnsLineByLine(lines, columnK, plane, stride, plane, stride, done, job.width,
-                              job.height);
+      SoftenColumnsLineByLine(lines, k, plane, stride, plane, stride, done, job.width, job.height);
     }
   }
+}
+
+// One direction of the in-place blur with a work area of its own, taken as the single-direction
+// filter takes it: on the stack up to the limit, lent by the service above it and given back
+// when the pass is done. A blur size that is not above 0 leaves the plane as it is, as does a
+// work area the service cannot lend (the single-direction filter then copies the plane onto
+// itself). Never inlined, so that its stack work area is gone when it returns.
+[[gnu::noinline]] void SoftenInPlaceAlong(const SoftenSimdPasses& simd, SimdTarget target,
+                                          float* plane, int32_t stride, int32_t width,
+                                          int32_t height, double sigma, bool alongRows,
+                                          float* work) {
+  if (!(sigma > 0.0)) return;
+  const int64_t longestLine = std::max<int64_t>(width, height);
+  const int64_t workAreaBytes =
+      SoftenWorkAreaCells(longestLine) * static_cast<int64_t>(sizeof(float));
+  ScopedTransientBlock lentCells;
+  float* cells = nullptr;
+  if (workAreaBytes <= kStackWorkAreaBytes) {
+    cells = AlignWorkArea(alloca(static_cast<size_t>(workAreaBytes + kWorkAreaAlignment)));
+  } else {
+    cells = static_cast<float*>(lentCells.Allocate(static_cast<uint64_t>(workAreaBytes)));
+    if (cells == nullptr) return;
+  }
+  const SoftenCoefficients k = ComputeCoefficientsExactly(sigma);
+  const ScopedSoftenFloatMode flushing(kSoftenFlushingMode);
+  RunInPlacePass(simd, {target, plane, stride, plane, stride, width, height, alongRows, !alongRows},
+                 k, work, cells, longestLine);
 }
 
 // Whether one sweep can do both passes: a SIMD target, two real blurs, planes laid out as the
@@ -324,31 +347,19 @@ int64_t SoftenInPlaceWorkCells(int32_t width, int32_t height) {
   return rowCopies + strip + kWorkAreaAlignment / static_cast<int64_t>(sizeof(float));
 }
 
-[[gnu::noinline]] void SoftenMaskInPlaceOnTarget(SimdTarget target, float* plane, int32_t stride,
-                                                 int32_t width, int32_t height, double sigmaX,
-                                                 double sigmaY, float* work) {
+void SoftenMaskInPlaceOnTarget(SimdTarget target, float* plane, int32_t stride, int32_t width,
+                               int32_t height, double sigmaX, double sigmaY, float* work) {
   if (plane == nullptr || stride == 0 || width <= 0 || height <= 0) return;
   const SoftenSimdPasses* simd = SoftenSimdPassesFor(target);
-  const int64_t longestLine = std::max<int64_t>(width, height);
-  const int64_t workAreaBytes =
-      SoftenWorkAreaCells(longestLine) * static_cast<int64_t>(sizeof(float));
-  // Without SIMD passes or work cells, or with lines too long for the stack, each direction runs
-  // on its own, a plane onto itself going line by line.
-  if (simd == nullptr || work == nullptr || workAreaBytes > kStackWorkAreaBytes) {
+  // Without SIMD passes or work cells, each direction runs in the single-direction filter, which
+  // takes a plane onto itself line by line.
+  if (simd == nullptr || work == nullptr) {
     SoftenMaskOnTarget(target, plane, stride, plane, stride, width, height, sigmaX, kSoftenRows);
     SoftenMaskOnTarget(target, plane, stride, plane, stride, width, height, sigmaY, kSoftenColumns);
     return;
   }
-  // A direction without a real blur size copies the plane onto itself: nothing to do.
-  const SoftenJob job{target, plane,  stride,       plane,       stride,
-                      width,  height, sigmaX > 0.0, sigmaY > 0.0};
-  if (!job.alongRows && !job.alongColumns) return;
-  // On the stack, as the size was just checked; see SoftenMaskOnTarget.
-  float* cells = AlignWorkArea(alloca(static_cast<size_t>(workAreaBytes + kWorkAreaAlignment)));
-  const SoftenCoefficients rowK = ComputeCoefficientsExactly(job.alongRows ? sigmaX : 1.0);
-  const SoftenCoefficients columnK = ComputeCoefficientsExactly(job.alongColumns ? sigmaY : 1.0);
-  const ScopedSoftenFloatMode flushing(kSoftenFlushingMode);
-  RunInPlacePasses(*simd, job, rowK, columnK, work, cells, longestLine);
+  SoftenInPlaceAlong(*simd, target, plane, stride, width, height, sigmaX, true, work);
+  SoftenInPlaceAlong(*simd, target, plane, stride, width, height, sigmaY, false, work);
 }
 
 void SoftenMaskInPlace(float* plane, int32_t stride, int32_t width, int32_t height, double sigmaX,
