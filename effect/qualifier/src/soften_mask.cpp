@@ -204,16 +204,14 @@ struct SeparableJob {
   }
 }
 
-// One direction of the in-place blur with a work area of its own, taken as the single-direction
-// filter takes it: on the stack up to the limit, lent by the service above it and given back
-// when the pass is done. A blur size that is not above 0 leaves the plane as it is, as does a
-// work area the service cannot lend (the single-direction filter then copies the plane onto
-// itself). Never inlined, so that its stack work area is gone when it returns.
-[[gnu::noinline]] void SoftenInPlaceAlong(const SoftenSimdPasses& simd, SimdTarget target,
-                                          float* plane, int32_t stride, int32_t width,
-                                          int32_t height, double sigma, bool alongRows,
-                                          float* work) {
-  if (!(sigma > 0.0)) return;
+// Runs run(cells, longestLine) with a work area of 3L + 16 cells for the plane's longest line: on
+// the stack up to the limit, lent by the service above it and given back afterwards. Only the
+// bytes this plane's lines need, not the limit, are taken from the stack: hosts render on threads
+// with small stacks. alloca rather than a fixed array, which would reserve the whole limit
+// whatever the width; the size is bounded by the limit just checked. False, with nothing run,
+// when the service cannot lend the work area.
+template <typename Run>
+bool RunWithWorkArea(int32_t width, int32_t height, Run run) {
   const int64_t longestLine = std::max<int64_t>(width, height);
   const int64_t workAreaBytes =
       SoftenWorkAreaCells(longestLine) * static_cast<int64_t>(sizeof(float));
@@ -223,12 +221,28 @@ struct SeparableJob {
     cells = AlignWorkArea(alloca(static_cast<size_t>(workAreaBytes + kWorkAreaAlignment)));
   } else {
     cells = static_cast<float*>(lentCells.Allocate(static_cast<uint64_t>(workAreaBytes)));
-    if (cells == nullptr) return;
+    if (cells == nullptr) return false;
   }
-  const SoftenCoefficients k = ComputeCoefficientsExactly(sigma);
-  const ScopedSoftenFloatMode flushing(kSoftenFlushingMode);
-  RunInPlacePass(simd, {target, plane, stride, plane, stride, width, height, alongRows, !alongRows},
-                 k, work, cells, longestLine);
+  run(cells, longestLine);
+  return true;
+}
+
+// One direction of the in-place blur with a work area of its own, taken as the single-direction
+// filter takes it. A blur size that is not above 0 leaves the plane as it is, as does a work area
+// the service cannot lend (the single-direction filter then copies the plane onto itself). Never
+// inlined, so that its stack work area is gone when it returns.
+[[gnu::noinline]] void SoftenInPlaceAlong(const SoftenSimdPasses& simd, SimdTarget target,
+                                          float* plane, int32_t stride, int32_t width,
+                                          int32_t height, double sigma, bool alongRows,
+                                          float* work) {
+  if (!(sigma > 0.0)) return;
+  RunWithWorkArea(width, height, [&](float* cells, int64_t longestLine) {
+    const SoftenCoefficients k = ComputeCoefficientsExactly(sigma);
+    const ScopedSoftenFloatMode flushing(kSoftenFlushingMode);
+    RunInPlacePass(simd,
+                   {target, plane, stride, plane, stride, width, height, alongRows, !alongRows}, k,
+                   work, cells, longestLine);
+  });
 }
 
 // Whether one sweep can do both passes: a SIMD target, two real blurs, planes laid out as the
@@ -271,30 +285,16 @@ bool SweepsBothPasses(const SeparableJob& job, int64_t workAreaBytes) {
   const bool alongColumns = (direction & kSoftenColumns) != 0;
   if (!alongRows && !alongColumns) return;
 
-  const int64_t longestLine = std::max<int64_t>(width, height);
-  const int64_t workAreaBytes =
-      SoftenWorkAreaCells(longestLine) * static_cast<int64_t>(sizeof(float));
-  ScopedTransientBlock lentCells;
-  float* cells = nullptr;
-  if (workAreaBytes <= kStackWorkAreaBytes) {
-    // Only the bytes this plane's lines need, not the limit: hosts render on threads with small
-    // stacks. alloca rather than a fixed array, which would reserve the whole limit whatever the
-    // width; the size is bounded by the limit just checked, and it is taken once per call.
-    cells = AlignWorkArea(alloca(static_cast<size_t>(workAreaBytes + kWorkAreaAlignment)));
-  } else {
-    cells = static_cast<float*>(lentCells.Allocate(static_cast<uint64_t>(workAreaBytes)));
-    // Without a work area the mask passes through unblurred instead of through a null pointer.
-    if (cells == nullptr) {
-      CopyPlane(source, sourceStride, destination, destinationStride, width, height);
-      return;
-    }
-  }
-  // The host's own calls above run in its mode; only the filter's arithmetic runs in ours.
-  const SoftenCoefficients k = ComputeCoefficientsExactly(sigma);
-  const ScopedSoftenFloatMode flushing(kSoftenFlushingMode);
-  RunSoftenPasses({target, source, sourceStride, destination, destinationStride, width, height,
-                   alongRows, alongColumns},
-                  k, cells, longestLine);
+  const bool blurred = RunWithWorkArea(width, height, [&](float* cells, int64_t longestLine) {
+    // The host's own calls above run in its mode; only the filter's arithmetic runs in ours.
+    const SoftenCoefficients k = ComputeCoefficientsExactly(sigma);
+    const ScopedSoftenFloatMode flushing(kSoftenFlushingMode);
+    RunSoftenPasses({target, source, sourceStride, destination, destinationStride, width, height,
+                     alongRows, alongColumns},
+                    k, cells, longestLine);
+  });
+  // Without a work area the mask passes through unblurred instead of through a null pointer.
+  if (!blurred) CopyPlane(source, sourceStride, destination, destinationStride, width, height);
 }
 
 void SoftenMask(const float* source, int32_t sourceStride, float* destination,
