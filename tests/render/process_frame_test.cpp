@@ -1,11 +1,9 @@
 // The frame pipeline and the renderer classes: threshold, blend, output modes, soften pass, row
 // buffer on the stack or lent, row pitches, frame overlap and argument checks.
 #include <gtest/gtest.h>
-#include <vxfx/vxfx_pixel_service.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -452,51 +450,6 @@ TEST_F(ProcessFrameTest, ConvertedFramesRenderLikeWorkingFrames) {
     EXPECT_NEAR(rgbOut[i * 4 + 1], p[2], 1e-5f);
     EXPECT_NEAR(rgbOut[i * 4 + 2], p[2], 1e-5f);
     EXPECT_NEAR(rgbOut[i * 4 + 3], 1.0f, 1e-6f);
-  }
-}
-
-// An 8-bit destination frame of 24 MiB and more is written with non-temporal stores; its bytes
-// are those of the render into working-format pixels (which is not streamed) converted to 8-bit
-// by the service, chunks left untouched by the composite included.
-TEST_F(ProcessFrameTest, StreamedEightBitFramesGiveTheBytesOfTheWorkingFormatRender) {
-  const int32_t w = 3200, h = 2000;
-  ASSERT_GE(uint64_t(w) * h * 4, uint64_t{24} << 20);
-  std::vector<uint32_t> source(size_t(w) * h);
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) {
-      // Hues around the circle across, saturation and luma varying down, in blocks of 16 pixels
-      // so that some chunks fall wholly outside the qualifier.
-      const uint32_t b = uint32_t((x / 16) * 37 % 256), g = uint32_t((y / 9) * 11 % 256);
-      const uint32_t r = uint32_t((x / 16 + y / 9) * 5 % 256);
-      source[size_t(y) * w + x] = b | (g << 8) | (r << 16) | (uint32_t((x + y) % 256) << 24);
-    }
-  }
-  const CurvePoints curve = SCurve();
-  struct Case {
-    const char* name;
-    int32_t outputMode;
-    QualifierSettings qualifier;
-  };
-  const Case cases[] = {
-      {"composite, softened", kOutputModeComposite, LimitingQualifier().Soften(5.0f, 7.0f, 7.0f)},
-      {"luma view", kOutputModeLuma, LimitingQualifier()},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const RenderSettings s = MakeRenderSettings(curve, c.outputMode, c.qualifier);
-    std::vector<uint32_t> streamed(source.size(), 0x01020304u);
-    renderer.ProcessFrame(source.data(), w * 4, kPixelFormatbgra, streamed.data(), w * 4,
-                          kPixelFormatbgra, w, h, &s);
-    std::vector<float> working(size_t(w) * h * 4, -1.0f);
-    renderer.ProcessFrame(source.data(), w * 4, kPixelFormatbgra, working.data(), w * 16,
-                          kPixelFormatVUya, w, h, &s);
-    std::vector<uint32_t> expected(source.size(), 0);
-    ASSERT_EQ(PixelConvert(working.data(), 0, VX_SERVICE_FORMAT_WORKING, expected.data(), 0,
-                           MapHostPixelFormat(kPixelFormatbgra), w, h, 4),
-              0);
-    for (size_t i = 0; i < expected.size(); ++i) {
-      ASSERT_EQ(streamed[i], expected[i]) << "pixel " << i % w << "," << i / w;
-    }
   }
 }
 

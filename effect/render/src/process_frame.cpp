@@ -19,7 +19,6 @@
 #include "render/pixel_row_conversion.h"
 #include "renderer/luma_curve_filter_renderer.h"
 #include "simd/simd_target.h"
-#include "streamed_destination.h"
 
 namespace {
 
@@ -47,7 +46,6 @@ struct FrameJob {
   BlendRowFunction blend;
   bool (*compositeUntouched)(const float* mask, int32_t count);
   const CurveRowTable* curve;
-  bool streamsDestination;  // written with non-temporal stores
 };
 
 // Row y of a frame; the offset is taken in 64 bits so that large frames neither wrap nor overflow.
@@ -171,29 +169,12 @@ bool ChunksMayOverlap(const FrameJob& job) {
   return source.first < destination.end && destination.first < source.end;
 }
 
-bool StreamsDestination(const void* pixels, int32_t rowBytes, PixelFormat format, int32_t height) {
-  const ByteSpan span = FrameSpan(static_cast<const unsigned char*>(pixels), rowBytes, height);
-  return StreamsDestinationFrame(PixelFormatBytes(format), span.end - span.first);
-}
-
 // Whether a chunk that the composite leaves as it is may take the source's bytes instead: 8-bit
 // pixels come back from the working format exactly, so working them would give those bytes.
 bool CopiesUntouchedChunks(const FrameJob& job) {
   const int32_t mode = job.settings->outputMode;
   return mode != kOutputModeLuma && mode != kOutputModeMask &&
          job.sourceFormat == job.destinationFormat && PixelFormatBytes(job.sourceFormat) == 4;
-}
-
-// A chunk's bytes into the destination frame, streamed where the frame is. A source chunk that
-// shares some bytes with its destination, but not all, is moved as memmove moves it.
-void WriteChunk(const FrameJob& job, unsigned char* destination, const unsigned char* source,
-                size_t bytes) {
-  const bool apart = destination + bytes <= source || source + bytes <= destination;
-  if (job.streamsDestination && (apart || destination == source)) {
-    StreamCopy(destination, source, bytes);
-  } else {
-    std::memmove(destination, source, bytes);
-  }
 }
 
 // Every row, a chunk at a time: read, masks (from the plane, or the row kernel a run at a
@@ -205,14 +186,10 @@ void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, f
   const bool destinationIsWorking = job.destinationFormat == kWorkingPixelFormat;
   const bool bothWorking = destinationIsWorking && job.sourceFormat == kWorkingPixelFormat;
   const int32_t chunk = bothWorking || ChunksMayOverlap(job) ? job.width : kChunk;
-  // Streamed pixels are converted into a staging chunk first, which stays in the first-level
-  // cache; working-format destinations are never streamed.
-  const bool staged = job.streamsDestination && !destinationIsWorking && chunk <= kChunk;
   const ptrdiff_t destinationPixelBytes = PixelFormatBytes(job.destinationFormat);
   // A chunk is then one run of masks.
   const bool copiesUntouched = CopiesUntouchedChunks(job) && chunk <= kMaskRun;
   alignas(64) float maskRun[kMaskRun];
-  alignas(64) unsigned char staging[kChunk * kStreamedPixelBytes];
   for (int32_t y = 0; y < job.height; ++y) {
     const unsigned char* sourceRow = RowAt(job.source, job.sourceRowBytes, y);
     unsigned char* destinationRow = RowAt(job.destination, job.destinationRowBytes, y);
@@ -226,7 +203,7 @@ void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, f
       const size_t chunkBytes =
           static_cast<size_t>(count) * static_cast<size_t>(destinationPixelBytes);
       if (copiesUntouched && maskRow != nullptr && job.compositeUntouched(maskRow + first, count)) {
-        WriteChunk(job, destinationPixels, sourcePixels, chunkBytes);
+        std::memmove(destinationPixels, sourcePixels, chunkBytes);
         continue;
       }
       const float* in = ReadWorkingPixels(sourceRow, job.sourceFormat, first, count, rowBuffer);
@@ -243,15 +220,10 @@ void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, f
         if (!untouched) job.blend(renderer, *job.curve, in + offset, masks, run, out + offset);
       }
       if (untouched) {
-        WriteChunk(job, destinationPixels, sourcePixels, chunkBytes);
+        std::memmove(destinationPixels, sourcePixels, chunkBytes);
         continue;
       }
-      if (staged) {
-        // A chunk the service could not convert leaves the destination as it was, as below.
-        if (ConvertRowFromWorkingFormat(rowBuffer, staging, job.destinationFormat, count)) {
-          WriteChunk(job, destinationPixels, staging, chunkBytes);
-        }
-      } else if (!destinationIsWorking) {
+      if (!destinationIsWorking) {
         ConvertRowFromWorkingFormat(rowBuffer, destinationPixels, job.destinationFormat, count);
       }
     }
@@ -268,7 +240,6 @@ void RunPasses(const LumaCurveFilterRenderer& renderer, const FrameJob& job, flo
     }
   }
   RunMainPass(renderer, job, rowBuffer, planes.mask);
-  if (job.streamsDestination) FinishStreamCopies();
 }
 
 BlendRowFunction BlendForOutputMode(const BlendRowFunctions& blends, int32_t outputMode) {
@@ -314,22 +285,20 @@ void LumaCurveFilterRenderer::ProcessFrame(const void* sourcePixels, int32_t sou
   const CurveRowTable curve =
       PrepareCurveRowTable(settings->curveX, settings->curveY, secondDerivatives.get(), usedPoints);
   const BlendRowFunctions blends = BlendRowsFor(DetectSimdTarget());
-  const FrameJob job{
-      static_cast<const unsigned char*>(sourcePixels),
-      sourceRowBytes,
-      sourceFormat,
-      static_cast<unsigned char*>(destinationPixels),
-      destinationRowBytes,
-      destinationFormat,
-      width,
-      height,
-      settings,
-      rowKernel,
-      &qualifier,
-      BlendForOutputMode(blends, settings->outputMode),
-      blends.compositeUntouched,
-      &curve,
-      StreamsDestination(destinationPixels, destinationRowBytes, destinationFormat, height)};
+  const FrameJob job{static_cast<const unsigned char*>(sourcePixels),
+                     sourceRowBytes,
+                     sourceFormat,
+                     static_cast<unsigned char*>(destinationPixels),
+                     destinationRowBytes,
+                     destinationFormat,
+                     width,
+                     height,
+                     settings,
+                     rowKernel,
+                     &qualifier,
+                     BlendForOutputMode(blends, settings->outputMode),
+                     blends.compositeUntouched,
+                     &curve};
 
   const uint64_t rowBufferBytes = static_cast<uint64_t>(width) * kWorkingPixelBytes;
   if (rowBufferBytes <= kStackBufferLimit) {
