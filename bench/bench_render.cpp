@@ -2,7 +2,8 @@
 // qualifier with curve, with Soften 10, with edge thinning) at 540p, 1080p and 4K: ns per pixel
 // and the ratio to a memcpy of the frame in 16-byte pixels measured in the same run. Then many
 // frames rendered at once on 1 to 8 threads, each thread with frames of its own, as a host
-// rendering in parallel would.
+// rendering in parallel would. Every row carries the same counters, so that the CSV output,
+// which needs that, works for the whole program.
 #include <benchmark/benchmark.h>
 #include <vxfx/vxfx_pixel_service.h>
 
@@ -139,6 +140,8 @@ void BM_Render(benchmark::State& state, PixelFormat format, Case c, FrameSize si
   state.counters["ns_per_pixel"] = perPixel;
   state.counters["memcpy16_ns_per_pixel"] = copyPerPixel;
   state.counters["x_memcpy16"] = perPixel / copyPerPixel;
+  state.counters["pixels_per_s"] = 1e9 / perPixel;
+  state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
 
 // Every thread renders frames of its own; the rate counts the pixels of all threads.
@@ -150,6 +153,7 @@ void BM_ConcurrentRender(benchmark::State& state, Case c) {
   settings.curveX = s.curve.x;
   settings.curveY = s.curve.y;
   LumaCurveFilterRenderer renderer;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     renderer.ProcessFrame(frames.source.data(), frames.rowBytes, kPixelFormatVUya,
                           frames.destination.data(), frames.rowBytes, kPixelFormatVUya, kSize.width,
@@ -157,12 +161,20 @@ void BM_ConcurrentRender(benchmark::State& state, Case c) {
     benchmark::DoNotOptimize(frames.destination.data());
     benchmark::ClobberMemory();
   }
+  const double elapsedNs =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
   const double pixels = static_cast<double>(kSize.width) * kSize.height;
   state.counters["pixels_per_s"] = benchmark::Counter(
       pixels * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   if (state.thread_index() == 0) {
-    state.counters["memcpy16_ns_per_pixel"] =
-        MemcpyNsPerPixel(int64_t{kSize.width} * kSize.height, 16);
+    // Every thread runs as many iterations, so the first one's time over all threads' pixels is
+    // the wall time per pixel of the combined throughput.
+    const double perPixel =
+        elapsedNs / (static_cast<double>(state.iterations()) * pixels * state.threads());
+    const double copyPerPixel = MemcpyNsPerPixel(int64_t{kSize.width} * kSize.height, 16);
+    state.counters["ns_per_pixel"] = perPixel;
+    state.counters["memcpy16_ns_per_pixel"] = copyPerPixel;
+    state.counters["x_memcpy16"] = perPixel / copyPerPixel;
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
   }
 }
