@@ -117,7 +117,9 @@ struct GroupCodec {
   static constexpr int64_t kBytes = BytesPerPixel(Type);
   static constexpr IntegerLevels kLevels = LevelsOf(Type, Yuv);
 
-  // (level - offset) / scale, a true division as in the reference.
+  // (level - offset) / scale, a true division as in the reference. The planes are in pixel order
+  // whatever kPixelOrder asks: only float groups may leave it.
+  template <bool kPixelOrder>
   static HWY_INLINE void Load(const unsigned char* pixels, SamplePlanes& p) {
     const DU du;
     const auto* words = reinterpret_cast<const uint32_t*>(pixels);
@@ -155,6 +157,7 @@ struct GroupCodec {
   // first compares greater or less, the reference's selects exactly), and rounds ties to even by
   // adding 1.5 * 2^23. The sum's low mantissa bits are then the level itself, which is packed
   // straight from them.
+  template <bool kPixelOrder>
   static HWY_INLINE void Store(const SamplePlanes& p, unsigned char* pixels) {
     const DF df;
     const DU du;
@@ -205,22 +208,28 @@ struct GroupCodec {
 // Float formats are taken and given as they are; the pixels of a group are transposed into
 // sample planes. With two blocks a vector holds pixels k and k + 4, so that the planes come out
 // in pixel order. With four, the vectors are taken whole and the planes come out with pixels
-// 4i + j in lane 4j + i, which one lane transpose per plane undoes.
+// 4i + j in lane 4j + i, which one lane transpose per plane undoes. A group converted between two
+// float formats needs no pixel order, only the same order at both ends: with two blocks its
+// vectors are then taken and given whole, pixels 2k and 2k + 1 each, which spares the block
+// inserts and extracts.
 template <bool Yuv>
 struct GroupCodec<SampleType::kFloat32, Yuv> {
   static constexpr int64_t kBytes = BytesPerPixel(SampleType::kFloat32);
 
+  template <bool kPixelOrder>
   static HWY_INLINE void Load(const unsigned char* pixels, SamplePlanes& p) {
     const auto* samples = reinterpret_cast<const float*>(pixels);
 #pragma GCC unroll 4
     for (size_t k = 0; k < 4; ++k) {
 #if HWY_TARGET == HWY_AVX2
-      const DHalf dh;
-      p.sample[k] =
-          hn::Combine(DF(), hn::LoadU(dh, samples + 4 * (k + 4)), hn::LoadU(dh, samples + 4 * k));
-#else
-      p.sample[k] = hn::LoadU(DF(), samples + hn::Lanes(DF()) * k);
+      if constexpr (kPixelOrder) {
+        const DHalf dh;
+        p.sample[k] =
+            hn::Combine(DF(), hn::LoadU(dh, samples + 4 * (k + 4)), hn::LoadU(dh, samples + 4 * k));
+        continue;
+      }
 #endif
+      p.sample[k] = hn::LoadU(DF(), samples + hn::Lanes(DF()) * k);
     }
     TransposeBlocks(p.sample[0], p.sample[1], p.sample[2], p.sample[3]);
 #if HWY_TARGET == HWY_AVX3
@@ -228,6 +237,7 @@ struct GroupCodec<SampleType::kFloat32, Yuv> {
 #endif
   }
 
+  template <bool kPixelOrder>
   static HWY_INLINE void Store(SamplePlanes p, unsigned char* pixels) {
 #if HWY_TARGET == HWY_AVX3
     TransposeLanesOfBlocks(p);
@@ -237,12 +247,14 @@ struct GroupCodec<SampleType::kFloat32, Yuv> {
 #pragma GCC unroll 4
     for (size_t k = 0; k < 4; ++k) {
 #if HWY_TARGET == HWY_AVX2
-      const DHalf dh;
-      hn::StoreU(hn::LowerHalf(dh, p.sample[k]), dh, samples + 4 * k);
-      hn::StoreU(hn::UpperHalf(dh, p.sample[k]), dh, samples + 4 * (k + 4));
-#else
-      hn::StoreU(p.sample[k], DF(), samples + hn::Lanes(DF()) * k);
+      if constexpr (kPixelOrder) {
+        const DHalf dh;
+        hn::StoreU(hn::LowerHalf(dh, p.sample[k]), dh, samples + 4 * k);
+        hn::StoreU(hn::UpperHalf(dh, p.sample[k]), dh, samples + 4 * (k + 4));
+        continue;
+      }
 #endif
+      hn::StoreU(p.sample[k], DF(), samples + hn::Lanes(DF()) * k);
     }
   }
 
@@ -257,6 +269,12 @@ struct GroupCodec<SampleType::kFloat32, Yuv> {
 template <size_t Place>
 using CodecAt = GroupCodec<kServiceFormats[Place].sampleType,
                            kServiceFormats[Place].model != ColourModel::kRgb>;
+
+// Whether a group between these formats must hold its pixels in pixel order: the change of model
+// and the repair work each lane on its own, so only an integer end needs that order.
+template <size_t From, size_t To>
+inline constexpr bool kNeedsPixelOrder = kServiceFormats[From].sampleType != SampleType::kFloat32 ||
+                                         kServiceFormats[To].sampleType != SampleType::kFloat32;
 
 constexpr size_t kMostLanes = HWY_MAX_BYTES / sizeof(float);
 
@@ -282,8 +300,9 @@ template <size_t From, size_t To>
   constexpr ColourModel kFromModel = kServiceFormats[From].model;
   constexpr ColourModel kToModel = kServiceFormats[To].model;
   const DF df;
+  constexpr bool kPixelOrder = kNeedsPixelOrder<From, To>;
   SamplePlanes planes;
-  CodecAt<From>::Load(source, planes);
+  CodecAt<From>::template Load<kPixelOrder>(source, planes);
   HWY_ALIGN float in[3][kMostLanes];
   HWY_ALIGN float out[3][kMostLanes];
   for (size_t s = 0; s < 3; ++s) hn::Store(planes.sample[s], df, in[s]);
@@ -296,7 +315,7 @@ template <size_t From, size_t To>
     for (size_t s = 0; s < 3; ++s) out[s][lane] = pixelOut[s];
   }
   for (size_t s = 0; s < 3; ++s) planes.sample[s] = hn::Load(df, out[s]);
-  CodecAt<To>::Store(planes, destination);
+  CodecAt<To>::template Store<kPixelOrder>(planes, destination);
 }
 
 // A group is read whole before it is written, so a run converted onto itself between formats of
@@ -306,8 +325,9 @@ template <size_t From, size_t To>
 HWY_INLINE void ConvertGroup(const unsigned char* source, unsigned char* destination) {
   constexpr ColourModel kFromModel = kServiceFormats[From].model;
   constexpr ColourModel kToModel = kServiceFormats[To].model;
+  constexpr bool kPixelOrder = kNeedsPixelOrder<From, To>;
   SamplePlanes planes;
-  CodecAt<From>::Load(source, planes);
+  CodecAt<From>::template Load<kPixelOrder>(source, planes);
   if constexpr (kFromModel != kToModel) {
     ChangeColourModel<kFromModel, kToModel>(planes);
     if constexpr (kServiceFormats[From].sampleType == SampleType::kFloat32) {
@@ -318,7 +338,7 @@ HWY_INLINE void ConvertGroup(const unsigned char* source, unsigned char* destina
       }
     }
   }
-  CodecAt<To>::Store(planes, destination);
+  CodecAt<To>::template Store<kPixelOrder>(planes, destination);
 }
 
 // The last pixels short of a group go through a zeroed group-sized buffer, as in the reference.
