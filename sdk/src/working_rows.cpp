@@ -61,6 +61,13 @@ HWY_INLINE void TransposeBlocks(VF& a, VF& b, VF& c, VF& d) {
   d = Upper(high01, high23);
 }
 
+#if HWY_TARGET == HWY_AVX2
+// A float group taken whole holds pixel kFloatGroupOrder[i] in lane i; the second table puts such
+// lanes back in pixel order.
+alignas(32) constexpr int32_t kFloatGroupOrder[8] = {0, 2, 4, 6, 1, 3, 5, 7};
+alignas(32) constexpr int32_t kPixelOrderOfFloatGroup[8] = {0, 4, 1, 5, 2, 6, 3, 7};
+#endif
+
 #if HWY_TARGET == HWY_AVX3
 // Lane i of the result is lane index[i] of v; the tables are constants, one load each.
 template <class D>
@@ -117,8 +124,9 @@ struct GroupCodec {
   static constexpr int64_t kBytes = BytesPerPixel(Type);
   static constexpr IntegerLevels kLevels = LevelsOf(Type, Yuv);
 
-  // (level - offset) / scale, a true division as in the reference. The planes are in pixel order
-  // whatever kPixelOrder asks: only float groups may leave it.
+  // (level - offset) / scale, a true division as in the reference. Without kPixelOrder, 8-bit
+  // pixels take the float groups' lane order (see below); wider ones stay in pixel order, which
+  // the float groups then keep too.
   template <bool kPixelOrder>
   static HWY_INLINE void Load(const unsigned char* pixels, SamplePlanes& p) {
     const DU du;
@@ -126,7 +134,12 @@ struct GroupCodec {
     VU stored[4];
     if constexpr (Type == SampleType::kUnsigned8) {
       // One pixel per 32-bit lane, samples in its bytes.
-      const VU whole = hn::LoadU(du, words);
+      VU whole = hn::LoadU(du, words);
+#if HWY_TARGET == HWY_AVX2
+      if constexpr (!kPixelOrder) {
+        whole = hn::TableLookupLanes(whole, hn::SetTableIndices(du, kFloatGroupOrder));
+      }
+#endif
       const VU byte = hn::Set(du, 0xFF);
       stored[0] = hn::And(whole, byte);
       stored[1] = hn::And(hn::ShiftRight<8>(whole), byte);
@@ -174,9 +187,14 @@ struct GroupCodec {
     auto* words = reinterpret_cast<uint32_t*>(pixels);
     if constexpr (Type == SampleType::kUnsigned8) {
       const VU byte = hn::Set(du, 0xFF);
-      const VU whole =
+      VU whole =
           hn::Or(hn::Or(hn::And(level[0], byte), hn::ShiftLeft<8>(hn::And(level[1], byte))),
                  hn::Or(hn::ShiftLeft<16>(hn::And(level[2], byte)), hn::ShiftLeft<24>(level[3])));
+#if HWY_TARGET == HWY_AVX2
+      if constexpr (!kPixelOrder) {
+        whole = hn::TableLookupLanes(whole, hn::SetTableIndices(du, kPixelOrderOfFloatGroup));
+      }
+#endif
       hn::StoreU(whole, du, words);
     } else {
       const VU half = hn::Set(du, 0xFFFF);
@@ -271,10 +289,11 @@ using CodecAt = GroupCodec<kServiceFormats[Place].sampleType,
                            kServiceFormats[Place].model != ColourModel::kRgb>;
 
 // Whether a group between these formats must hold its pixels in pixel order: the change of model
-// and the repair work each lane on its own, so only an integer end needs that order.
+// and the repair work each lane on its own, so only a 16-bit end needs that order.
 template <size_t From, size_t To>
-inline constexpr bool kNeedsPixelOrder = kServiceFormats[From].sampleType != SampleType::kFloat32 ||
-                                         kServiceFormats[To].sampleType != SampleType::kFloat32;
+inline constexpr bool kNeedsPixelOrder =
+    kServiceFormats[From].sampleType == SampleType::kUnsigned16 ||
+    kServiceFormats[To].sampleType == SampleType::kUnsigned16;
 
 constexpr size_t kMostLanes = HWY_MAX_BYTES / sizeof(float);
 
