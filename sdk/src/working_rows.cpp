@@ -61,6 +61,15 @@ HWY_INLINE void TransposeBlocks(VF& a, VF& b, VF& c, VF& d) {
   d = Upper(high01, high23);
 }
 
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3
+// Lane i of the result is lane index[i] of v; the tables are constants, one load each.
+template <class D, size_t kLanes>
+HWY_INLINE hn::Vec<D> PickLanes(D d, hn::Vec<D> v, const int32_t (&index)[kLanes]) {
+  static_assert(kLanes == hn::MaxLanes(D()), "one index per lane");
+  return hn::TableLookupLanes(v, hn::SetTableIndices(d, index));
+}
+#endif
+
 #if HWY_TARGET == HWY_AVX2
 // A float group taken whole holds pixel kFloatGroupOrder[i] in lane i; the second table puts such
 // lanes back in pixel order.
@@ -69,11 +78,6 @@ alignas(32) constexpr int32_t kPixelOrderOfFloatGroup[8] = {0, 4, 1, 5, 2, 6, 3,
 #endif
 
 #if HWY_TARGET == HWY_AVX3
-// Lane i of the result is lane index[i] of v; the tables are constants, one load each.
-template <class D>
-HWY_INLINE hn::Vec<D> PickLanes(D d, hn::Vec<D> v, const int32_t (&index)[16]) {
-  return hn::TableLookupLanes(v, hn::SetTableIndices(d, index));
-}
 
 // Lane 4i + j goes to lane 4j + i: the transpose of four blocks of four, its own inverse.
 alignas(64) constexpr int32_t kTransposeOfBlocks[16] = {0, 4, 8,  12, 1, 5, 9,  13,
@@ -137,7 +141,7 @@ struct GroupCodec {
       VU whole = hn::LoadU(du, words);
 #if HWY_TARGET == HWY_AVX2
       if constexpr (!kPixelOrder) {
-        whole = hn::TableLookupLanes(whole, hn::SetTableIndices(du, kFloatGroupOrder));
+        whole = PickLanes(du, whole, kFloatGroupOrder);
       }
 #endif
       const VU byte = hn::Set(du, 0xFF);
@@ -192,7 +196,7 @@ struct GroupCodec {
                  hn::Or(hn::ShiftLeft<16>(hn::And(level[2], byte)), hn::ShiftLeft<24>(level[3])));
 #if HWY_TARGET == HWY_AVX2
       if constexpr (!kPixelOrder) {
-        whole = hn::TableLookupLanes(whole, hn::SetTableIndices(du, kPixelOrderOfFloatGroup));
+        whole = PickLanes(du, whole, kPixelOrderOfFloatGroup);
       }
 #endif
       hn::StoreU(whole, du, words);
@@ -226,10 +230,10 @@ struct GroupCodec {
 // Float formats are taken and given as they are; the pixels of a group are transposed into
 // sample planes. With two blocks a vector holds pixels k and k + 4, so that the planes come out
 // in pixel order. With four, the vectors are taken whole and the planes come out with pixels
-// 4i + j in lane 4j + i, which one lane transpose per plane undoes. A group converted between two
-// float formats needs no pixel order, only the same order at both ends: with two blocks its
-// vectors are then taken and given whole, pixels 2k and 2k + 1 each, which spares the block
-// inserts and extracts.
+// 4i + j in lane 4j + i, which one lane transpose per plane undoes. A group whose other end is a
+// float or an 8-bit format needs no pixel order, only the same order at both ends: with two
+// blocks its vectors are then taken and given whole, pixels 2k and 2k + 1 each, which spares the
+// block inserts and extracts.
 template <bool Yuv>
 struct GroupCodec<SampleType::kFloat32, Yuv> {
   static constexpr int64_t kBytes = BytesPerPixel(SampleType::kFloat32);
