@@ -189,9 +189,9 @@ struct SeparableJob {
   float* plane = job.destination;
   const int32_t stride = job.destinationStride;
   float* strip = AlignWorkArea(work);
-  float* rowCopies = strip + static_cast<ptrdiff_t>(job.height) * kSoftenStripColumnsMax;
+  float* inputTiles = strip + static_cast<ptrdiff_t>(job.height) * kSoftenStripColumnsMax;
   if (job.alongRows) {
-    const int32_t done = simd.rowsInPlace(k, plane, stride, job.width, job.height, rowCopies);
+    const int32_t done = simd.rowsInPlace(k, plane, stride, job.width, job.height, inputTiles);
     if (done < job.height) {
       float* rest = SoftenRowAt(plane, stride, done);
       SoftenRowsLineByLine(lines, k, rest, stride, rest, stride, job.width, job.height - done);
@@ -342,9 +342,10 @@ void SoftenMaskSeparable(const float* source, int32_t sourceStride, float* betwe
 }
 
 int64_t SoftenInPlaceWorkCells(int32_t width, int32_t height) {
-  const int64_t rowCopies = int64_t{2} * kSoftenGroupRowsMax * std::max<int64_t>(width, 0);
+  const int64_t inputTiles =
+      int64_t{2} * kSoftenGroupRowsMax * (std::max<int64_t>(width, 0) + kSoftenGroupRowsMax);
   const int64_t strip = std::max<int64_t>(height, 0) * kSoftenStripColumnsMax;
-  return rowCopies + strip + kWorkAreaAlignment / static_cast<int64_t>(sizeof(float));
+  return inputTiles + strip + kWorkAreaAlignment / static_cast<int64_t>(sizeof(float));
 }
 
 void SoftenMaskInPlaceOnTarget(SimdTarget target, float* plane, int32_t stride, int32_t width,

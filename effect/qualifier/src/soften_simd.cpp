@@ -2,8 +2,9 @@
 // lane, the recursion running along the tile's columns; one group of rows goes forward while the
 // group before it comes back), columns as a strip of adjacent columns the width of the plane,
 // taken a row of vectors at a time (one column per lane, the recursion running down); in place,
-// rows read from a copy of their group and columns a strip of four vectors at a time. No fused
-// multiply-add: every lane rounds after each product and each sum, as the scalar recursions do.
+// each group of rows keeping its transposed input tiles for its backward recursion, and columns a
+// strip of four vectors at a time. No fused multiply-add: every lane rounds after each product and
+// each sum, as the scalar recursions do.
 // The passes run in the filter's flushing float mode, which gives no subnormal operand or result,
 // so the scalar recursions' flush of each result has nothing to do here and is left out.
 #undef HWY_TARGET_INCLUDE
@@ -199,13 +200,49 @@ HWY_INLINE void BackwardTile(const Coefficients& k, BackwardState& s, const V* i
 }
 
 // One group of kLanes distinct rows, one per lane, and the state of its two recursions. The
-// forward results wait in the destination rows.
+// forward results wait in the destination rows. A group blurred in place keeps its input tiles,
+// transposed, in inputTiles (a tile's kLanes vectors at kLanes cells per column), as its forward
+// results overwrite the rows before its backward recursion reads the input again.
 struct RowGroup {
   const float* source[kLanes];
   float* destination[kLanes];
+  float* inputTiles;
   ForwardState forward;
   BackwardState backward;
 };
+
+HWY_INLINE float* KeptTileAt(float* inputTiles, int32_t column) {
+  return inputTiles + static_cast<ptrdiff_t>(column) * kTile;
+}
+
+HWY_INLINE void KeepTile(const V* tile, float* cells) {
+  const D d;
+#pragma GCC unroll 8
+  for (size_t i = 0; i < kLanes; ++i) hn::StoreU(tile[i], d, cells + i * kLanes);
+}
+
+HWY_INLINE void LoadKeptTile(const float* cells, V* tile) {
+  const D d;
+#pragma GCC unroll 8
+  for (size_t i = 0; i < kLanes; ++i) tile[i] = hn::LoadU(d, cells + i * kLanes);
+}
+
+// The backward recursion's input tile at column: kept by the forward pass, or from the source.
+template <bool kKeptInput>
+HWY_INLINE void LoadBackwardInput(const RowGroup& group, int32_t column, V* tile) {
+  if constexpr (kKeptInput) {
+    LoadKeptTile(KeptTileAt(group.inputTiles, column), tile);
+  } else {
+    LoadTile(group.source, column, tile);
+  }
+}
+
+// The forward recursion's input tile at column, kept where the group keeps it.
+template <bool kKeptInput>
+HWY_INLINE void LoadForwardInput(const RowGroup& group, int32_t column, V* tile) {
+  LoadTile(group.source, column, tile);
+  if constexpr (kKeptInput) KeepTile(tile, KeptTileAt(group.inputTiles, column));
+}
 
 void PointRowGroup(RowGroup& group, const float* source, int32_t sourceStride, float* destination,
                    int32_t destinationStride, int32_t firstRow) {
@@ -215,6 +252,7 @@ void PointRowGroup(RowGroup& group, const float* source, int32_t sourceStride, f
     group.source[j] = SoftenRowAt(source, sourceStride, row);
     group.destination[j] = SoftenRowAt(destination, destinationStride, row);
   }
+  group.inputTiles = nullptr;
   group.forward = {hn::Zero(d), hn::Zero(d), hn::Zero(d)};
   group.backward = {hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
 }
@@ -232,6 +270,8 @@ HWY_INLINE void PrefetchAhead(const RowGroup& group, int32_t column, int32_t ful
 // The forward recursion of one group (ahead) runs beside the backward recursion of the group
 // before it (behind), tile by tile in opposite directions: two independent recursions hide each
 // other's latency, and the rows of the group behind are still in the cache. Either may be null.
+// With kKeptInput both groups keep their input tiles.
+template <bool kKeptInput>
 void SoftenRowGroups(const Coefficients& k, RowGroup* ahead, RowGroup* behind, int32_t width) {
   const int32_t full = width - width % kTile;
   const int32_t rest = width - full;
@@ -239,7 +279,11 @@ void SoftenRowGroups(const Coefficients& k, RowGroup* ahead, RowGroup* behind, i
   V backwardInput[kLanes];
   V backwardTile[kLanes];
   if (behind != nullptr && rest > 0) {
-    LoadPartialTile(behind->source, full, rest, backwardInput);
+    if constexpr (kKeptInput) {
+      LoadKeptTile(KeptTileAt(behind->inputTiles, full), backwardInput);
+    } else {
+      LoadPartialTile(behind->source, full, rest, backwardInput);
+    }
     LoadPartialTile(behind->destination, full, rest, backwardTile);
     BackwardTile(k, behind->backward, backwardInput, backwardTile, rest);
     StorePartialTile(backwardTile, full, rest, behind->destination);
@@ -248,8 +292,8 @@ void SoftenRowGroups(const Coefficients& k, RowGroup* ahead, RowGroup* behind, i
     const int32_t backColumn = full - kTile - column;
     if (ahead != nullptr && behind != nullptr) {
       PrefetchAhead(*ahead, column, full);
-      LoadTile(ahead->source, column, forwardTile);
-      LoadTile(behind->source, backColumn, backwardInput);
+      LoadForwardInput<kKeptInput>(*ahead, column, forwardTile);
+      LoadBackwardInput<kKeptInput>(*behind, backColumn, backwardInput);
       LoadColumns(behind->destination, backColumn, backwardTile);
 #pragma GCC unroll 8
       for (int32_t i = 0; i < kTile; ++i) {
@@ -260,11 +304,11 @@ void SoftenRowGroups(const Coefficients& k, RowGroup* ahead, RowGroup* behind, i
       StoreTile(backwardTile, backColumn, behind->destination);
     } else if (ahead != nullptr) {
       PrefetchAhead(*ahead, column, full);
-      LoadTile(ahead->source, column, forwardTile);
+      LoadForwardInput<kKeptInput>(*ahead, column, forwardTile);
       ForwardTile(k, ahead->forward, forwardTile, kTile);
       StoreColumns(forwardTile, column, ahead->destination);
     } else if (behind != nullptr) {
-      LoadTile(behind->source, backColumn, backwardInput);
+      LoadBackwardInput<kKeptInput>(*behind, backColumn, backwardInput);
       LoadColumns(behind->destination, backColumn, backwardTile);
       BackwardTile(k, behind->backward, backwardInput, backwardTile, kTile);
       StoreTile(backwardTile, backColumn, behind->destination);
@@ -272,6 +316,7 @@ void SoftenRowGroups(const Coefficients& k, RowGroup* ahead, RowGroup* behind, i
   }
   if (ahead != nullptr && rest > 0) {
     LoadPartialTile(ahead->source, full, rest, forwardTile);
+    if constexpr (kKeptInput) KeepTile(forwardTile, KeptTileAt(ahead->inputTiles, full));
     ForwardTile(k, ahead->forward, forwardTile, rest);
     StorePartialTile(forwardTile, full, rest, ahead->destination);
   }
@@ -289,12 +334,12 @@ int32_t SweepRowGroups(const Coefficients& k, const float* source, int32_t sourc
   for (int32_t group = 0; group < groups; ++group) {
     RowGroup& ahead = pair[group & 1];
     PointRowGroup(ahead, source, sourceStride, destination, destinationStride, group * kTile);
-    SoftenRowGroups(k, &ahead, behind, width);
+    SoftenRowGroups<false>(k, &ahead, behind, width);
     if (behind != nullptr) finished((group - 1) * kTile, group * kTile);
     behind = &ahead;
   }
   if (behind != nullptr) {
-    SoftenRowGroups(k, nullptr, behind, width);
+    SoftenRowGroups<false>(k, nullptr, behind, width);
     finished((groups - 1) * kTile, groups * kTile);
   }
   return groups * kTile;
@@ -361,20 +406,18 @@ void BackwardColumnRows(const ColumnCoefficients& k, const float* source, int32_
 // The columns a vector at a time cover; the rest go line by line.
 int32_t VectorColumns(int32_t width) { return width - width % kColumnLanes; }
 
-// A group of rows of a plane blurred in place reads its rows from a copy, as its forward results
-// wait in the plane rows until its backward recursion has read them again. Groups alternate
-// between the copies' two halves, so the group behind keeps its copy while the one ahead is taken.
-void PointRowGroupInPlace(RowGroup& group, float* plane, int32_t stride, int32_t width,
-                          int32_t firstRow, float* copies) {
+// A group of rows of a plane blurred in place keeps its input tiles in one of two halves of the
+// tile cells, groups alternating between them, so the group behind keeps its tiles while the one
+// ahead fills the other half.
+void PointRowGroupInPlace(RowGroup& group, float* plane, int32_t stride, int32_t firstRow,
+                          float* inputTiles) {
   const D d;
-  const size_t rowBytes = static_cast<size_t>(width) * sizeof(float);
   for (size_t j = 0; j < kLanes; ++j) {
     float* row = SoftenRowAt(plane, stride, firstRow + static_cast<int32_t>(j));
-    float* copy = copies + j * static_cast<size_t>(width);
-    std::memcpy(copy, row, rowBytes);
-    group.source[j] = copy;
+    group.source[j] = row;
     group.destination[j] = row;
   }
+  group.inputTiles = inputTiles;
   group.forward = {hn::Zero(d), hn::Zero(d), hn::Zero(d)};
   group.backward = {hn::Zero(d), hn::Zero(d), hn::Zero(d), hn::Zero(d)};
 }
@@ -433,20 +476,21 @@ void SoftenColumnStrip(const ColumnCoefficients& k, float* plane, int32_t stride
 }  // namespace
 
 int32_t SoftenRowsInPlace(const SoftenCoefficients& coefficients, float* plane, int32_t stride,
-                          int32_t width, int32_t height, float* rowCopies) {
+                          int32_t width, int32_t height, float* inputTiles) {
   const Coefficients k = Broadcast(D(), coefficients);
   const int32_t groups = height / kTile;
-  const size_t groupCells = static_cast<size_t>(kTile) * static_cast<size_t>(width);
+  // A partial tile at the end of the rows is kept whole.
+  const size_t groupCells = static_cast<size_t>(kTile) * static_cast<size_t>(width + kTile);
   RowGroup pair[2];
   RowGroup* behind = nullptr;
   for (int32_t group = 0; group < groups; ++group) {
     RowGroup& ahead = pair[group & 1];
-    PointRowGroupInPlace(ahead, plane, stride, width, group * kTile,
-                         rowCopies + static_cast<size_t>(group & 1) * groupCells);
-    SoftenRowGroups(k, &ahead, behind, width);
+    PointRowGroupInPlace(ahead, plane, stride, group * kTile,
+                         inputTiles + static_cast<size_t>(group & 1) * groupCells);
+    SoftenRowGroups<true>(k, &ahead, behind, width);
     behind = &ahead;
   }
-  if (behind != nullptr) SoftenRowGroups(k, nullptr, behind, width);
+  if (behind != nullptr) SoftenRowGroups<true>(k, nullptr, behind, width);
   return groups * kTile;
 }
 

@@ -46,10 +46,11 @@ struct SoftenSimdPasses {
   int32_t (*columnsBackward)(const SoftenCoefficients& k, const float* source, int32_t sourceStride,
                              float* destination, int32_t destinationStride, int32_t width,
                              int32_t height, float* backwardRows);
-  // The rows of plane in place (whole groups, returned as above), each group's rows read from a
-  // copy in rowCopies (2 x kSoftenGroupRowsMax x width cells).
+  // The rows of plane in place (whole groups, returned as above), each group's input tiles kept
+  // in inputTiles (2 x kSoftenGroupRowsMax x (width + kSoftenGroupRowsMax) cells) for its
+  // backward recursion.
   int32_t (*rowsInPlace)(const SoftenCoefficients& k, float* plane, int32_t stride, int32_t width,
-                         int32_t height, float* rowCopies);
+                         int32_t height, float* inputTiles);
   // Both halves of the column pass in place, a strip of adjacent columns at a time, its forward
   // results held in stripCells (height x kSoftenStripColumnsMax cells, on a 64-byte boundary);
   // returns the columns done.
