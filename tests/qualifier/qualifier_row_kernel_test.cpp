@@ -323,4 +323,32 @@ TEST(QualifierRowKernel, VectorsLeftOutByLumaKeepTheSignOfTheirZero) {
   }
 }
 
+// Edge thinning leaves masks of exactly 0 and 1 as they are while its exponent is finite, and the
+// row kernels skip the power for vectors holding only those. Runs of 64 pixels (four vectors of
+// the widest target) all selected, all left out, alternating, or with one pixel on a ramp, under
+// exponents that are ordinary, 1, 0 and infinite (1 then becomes 0), must give the per-pixel
+// kernels' bits.
+TEST(QualifierRowKernel, MasksOfZeroAndOneMatchThePerPixelKernelsUnderEdgeThinning) {
+  constexpr float kSelected = 0.5f;
+  constexpr float kLeftOut = 0.95f;
+  constexpr float kOnRamp = 0.15f;
+  std::vector<float> pixels;
+  for (int run = 0; run < 8; ++run) {
+    for (int i = 0; i < 64; ++i) {
+      float y = run % 4 == 0   ? kSelected
+                : run % 4 == 1 ? kLeftOut
+                : i % 2 == 0   ? kSelected
+                               : kLeftOut;
+      if (run >= 4 && i == 37) y = kOnRamp;
+      pixels.insert(pixels.end(), {0.0f, 0.0f, y, 1.0f});
+    }
+  }
+  for (float thinning : {50.0f, -100.0f, 0.0f, 1e6f, -1e6f, kNaN, kInf, -kInf}) {
+    const QualifierSettings settings =
+        QualifierBuilder().Luma({0.1f, 0.2f, 0.8f, 0.1f}).EdgeThinning(thinning).Build();
+    SCOPED_TRACE(testing::Message() << "edge thinning " << thinning);
+    if (!EveryVariantOfEveryTargetMatches(settings, pixels)) return;
+  }
+}
+
 }  // namespace

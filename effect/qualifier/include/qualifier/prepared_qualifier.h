@@ -3,6 +3,8 @@
 // same record.
 #pragma once
 
+#include <cmath>
+
 #include "qualifier/fast_pow.h"
 #include "qualifier/hue_arcs.h"
 #include "qualifier/hue_membership.h"
@@ -21,6 +23,8 @@ struct PreparedQualifier {
   RangeDecisions saturationDecisions;
   HueArcs hueArcs;
   float thinningExponent;  // about 10^(-edgeThinning / 100)
+  // Whether edge thinning gives 1 for a mask of 1: with any finite exponent.
+  bool thinningKeepsOne;
 };
 
 // The ranges and the exponent, all the per-pixel kernels read.
@@ -43,5 +47,6 @@ inline PreparedQualifier PrepareQualifier(const QualifierSettings& s) {
   p.saturationDecisions =
       PrepareRangeDecisions(p.saturation, RangeInput::kSquaredMagnitude, kSaturationScale);
   p.hueArcs = PrepareHueArcs(p.hue);
+  p.thinningKeepsOne = std::isfinite(p.thinningExponent);
   return p;
 }

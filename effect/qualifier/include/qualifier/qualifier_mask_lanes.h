@@ -75,6 +75,19 @@ LANE_INLINE typename L::V HueRangeMembershipLanes(const PreparedQualifier& p, ty
   return RangeMembershipLanes<L, true>(p.hue, HueValueLanes<L>(u, v));
 }
 
+// Edge thinning of the mask. Its power gives 0 for 0 and, the exponent being finite, exactly 1
+// for 1 (the logarithm read from the bits is exactly 0 there), so vectors holding only those two
+// values, a selection's inside and outside, keep them as they are.
+template <typename L>
+LANE_INLINE typename L::V ThinnedMaskLanes(const PreparedQualifier& p, typename L::V mask) {
+  if constexpr (L::kVector) {
+    const typename L::M zero = L::Eq(mask, L::Set(0.0f));
+    const typename L::M one = L::And(L::Eq(mask, L::Set(1.0f)), L::MaskOf(p.thinningKeepsOne));
+    if (L::AllTrue(L::Or(zero, one))) return mask;
+  }
+  return FastPowLanes<L>(mask, L::Set(p.thinningExponent));
+}
+
 template <typename L, int kIndex>
 LANE_INLINE typename L::V QualifierMaskLanes(const PreparedQualifier& p, typename L::V y,
                                              typename L::V u, typename L::V v) {
@@ -114,7 +127,7 @@ LANE_INLINE typename L::V QualifierMaskLanes(const PreparedQualifier& p, typenam
   }
 
   if constexpr (kVariant.edgeThinning) {
-    mask = FastPowLanes<L>(mask, L::Set(p.thinningExponent));
+    mask = ThinnedMaskLanes<L>(p, mask);
   }
   if constexpr (kVariant.invertMask) mask = L::Sub(one, mask);
   return mask;
