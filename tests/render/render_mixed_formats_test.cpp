@@ -130,17 +130,20 @@ TEST(RenderMixedFormats, LargerOutputPixelsRenderedInPlace) {
   ExpectSameRows(shared, expected);
 }
 
-// The left part of every row black, where the luma window leaves whole runs of pixels out, the
+// The left part of every row dark, where the luma window leaves whole runs of pixels out, the
 // rest in varied colours; made in the working format and stored in the frame's own format.
-Frame HalfBlackPicture(uint32_t format) {
+Frame HalfDarkPicture(uint32_t format) {
   Frame working(VX_PIXEL_FORMAT_VUYA_601_32F, kWidth, kHeight);
   for (int32_t y = 0; y < kHeight; ++y) {
     float* row = working.RowAs<float>(y);
     for (int32_t x = 0; x < kWidth; ++x) {
-      const bool black = x < kWidth / 2 + y;
-      row[x * 4 + 0] = black ? 0.0f : float((x * 7 + y) % 41) / 40.0f - 0.5f;
-      row[x * 4 + 1] = black ? 0.0f : float((x * 5 + y * 3) % 37) / 36.0f - 0.5f;
-      row[x * 4 + 2] = black ? 0.0f : float((x * 3 + y * 11) % 101) / 100.0f;
+      // Dark pixels of many colours, all inside the RGB cube, below the luma range.
+      const bool dark = x < kWidth / 2 + y;
+      const float faint = float((x * 5 + y * 3) % 9 - 4) / 1000.0f;
+      row[x * 4 + 0] = dark ? faint : float((x * 7 + y) % 41) / 40.0f - 0.5f;
+      row[x * 4 + 1] = dark ? -faint : float((x * 5 + y * 3) % 37) / 36.0f - 0.5f;
+      row[x * 4 + 2] = dark ? 0.01f + float((x * 13 + y * 7) % 50) / 2500.0f
+                            : float((x * 3 + y * 11) % 101) / 100.0f;
       row[x * 4 + 3] = float((x + y) % 9) / 8.0f;
     }
   }
@@ -153,18 +156,19 @@ Frame HalfBlackPicture(uint32_t format) {
   return picture;
 }
 
-// An 8-bit frame rendered into its own format gives the bytes of its working-format picture
-// rendered into that format, also where the mask leaves whole runs of pixels out (which keep the
-// input's bytes), with and without Soften, into another frame and in place.
-TEST(RenderMixedFormats, EightBitFramesLeftOutKeepTheBytesOfTheWorkedRender) {
+// An 8-bit or 16-bit frame rendered into its own format gives the bytes of its working-format
+// picture rendered into that format, also where the mask leaves whole runs of pixels out (which
+// keep the input's bytes), with and without Soften, into another frame and in place.
+TEST(RenderMixedFormats, IntegerFramesLeftOutKeepTheBytesOfTheWorkedRender) {
   for (const char* soften : {"0", "3"}) {
     Host host(BuiltPluginPath());
     StartLimitingHost(host);
     host.SetValue("Soften", soften);
     for (const uint32_t format :
-         {VX_PIXEL_FORMAT_BGRA_8U, VX_PIXEL_FORMAT_VUYA_601_8U, VX_PIXEL_FORMAT_VUYA_709_8U}) {
+         {VX_PIXEL_FORMAT_BGRA_8U, VX_PIXEL_FORMAT_VUYA_601_8U, VX_PIXEL_FORMAT_VUYA_709_8U,
+          VX_PIXEL_FORMAT_BGRA_16U, VX_PIXEL_FORMAT_VUYA_601_16U}) {
       SCOPED_TRACE(hostkit::PixelFormatName(format) + ", Soften " + soften);
-      Frame input = HalfBlackPicture(format);
+      Frame input = HalfDarkPicture(format);
       Frame expected(format, kWidth, kHeight);
       ASSERT_EQ(host.Render(InWorkingFormat(input), expected).code, VX_ERR_NONE);
       Frame output(format, kWidth, kHeight);

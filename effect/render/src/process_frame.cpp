@@ -170,17 +170,19 @@ bool ChunksMayOverlap(const FrameJob& job) {
 }
 
 // Whether a chunk that the composite leaves as it is may take the source's bytes instead: 8-bit
-// pixels come back from the working format exactly, so working them would give those bytes.
+// and 16-bit pixels come back from the working format exactly (the conversions' rounding errors
+// stay far below half a level), so working them would give those bytes. Float pixels need not.
 bool CopiesUntouchedChunks(const FrameJob& job) {
   const int32_t mode = job.settings->outputMode;
   return mode != kOutputModeLuma && mode != kOutputModeMask &&
-         job.sourceFormat == job.destinationFormat && PixelFormatBytes(job.sourceFormat) == 4;
+         job.sourceFormat == job.destinationFormat &&
+         PixelFormatBytes(job.sourceFormat) < kWorkingPixelBytes;
 }
 
 // Every row, a chunk at a time: read, masks (from the plane, or the row kernel a run at a
-// time), curve and blend in place into the output pixels, write. An 8-bit chunk whose masks all
-// leave it out of the composite is copied as it stands, unconverted when its masks are known
-// beforehand.
+// time), curve and blend in place into the output pixels, write. An 8-bit or 16-bit chunk whose
+// masks all leave it out of the composite is copied as it stands, unconverted when its masks are
+// known beforehand.
 void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, float* rowBuffer,
                  const float* maskPlane) {
   const bool destinationIsWorking = job.destinationFormat == kWorkingPixelFormat;
