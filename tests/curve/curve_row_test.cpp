@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "curve/curve_row_table.h"
+#include "qualifier/sixth_in_double.h"
 #include "renderer/luma_curve_filter_renderer.h"
 #include "simd/simd_target.h"
 #include "simd_targets_under_test.h"
@@ -109,6 +110,30 @@ TEST(CurveRow, EveryTargetMatchesEvaluateCurve) {
         }
       }
     }
+  }
+}
+
+// The lanes take the spline's sixth as two products; they must give the division's bits for every
+// float. Every significand of one binade (the products scale exactly with the exponent), then a
+// stride through all bit patterns for the other binades, subnormals, infinities and NaNs.
+TEST(CurveRow, SixthOfFloatHasTheBitsOfTheDivision) {
+  const auto check = [](uint32_t bits) {
+    const double x = std::bit_cast<float>(bits);
+    const double want = x / 6.0;
+    const double got = SixthOfFloat(x);
+    if (std::bit_cast<uint64_t>(got) == std::bit_cast<uint64_t>(want)) return true;
+    ADD_FAILURE() << "float bits " << std::hex << bits << ": " << got << " instead of " << want;
+    return false;
+  };
+  for (uint32_t bits = 0x3f800000u; bits < 0x40000000u; ++bits) {
+    if (!check(bits) || !check(bits | 0x80000000u)) return;
+  }
+  for (uint64_t bits = 0; bits <= 0xffffffffu; bits += 251) {
+    if (!check(static_cast<uint32_t>(bits))) return;
+  }
+  for (uint32_t bits : {0x00000000u, 0x80000000u, 0x7f800000u, 0xff800000u, 0x7fc00000u,
+                        0xffc00001u, 0x7f800001u, 0x00000001u, 0x7f7fffffu}) {
+    if (!check(bits)) return;
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "qualifier/atan2_lanes.h"
 #include "qualifier/lane_inline.h"
+#include "qualifier/sixth_in_double.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace HWY_NAMESPACE {
@@ -116,16 +117,21 @@ struct HwyLanes {
   static V ValueToBits(V a) { return hn::BitCast(D(), hn::ConvertTo(DI(), a)); }
 };
 
-// linear + cubic / 6 of float lanes, each half widened to double lanes and rounded back.
+// linear + cubic / 6 of float lanes, each half widened to double lanes and rounded back. The
+// division is the two products and the sum of SixthOfFloat: the same bits in less than half the
+// latency, on the chain of dependent roundings that the curve's vectors wait on.
 template <class D>
 hn::VFromD<D> AddSixthInDoubleLanes(D d, hn::VFromD<D> linear, hn::VFromD<D> cubic) {
   const hn::Half<D> dh;
   const hn::Repartition<double, D> dd;
-  const auto six = hn::Set(dd, 6.0);
+  const auto high = hn::Set(dd, kSixthHigh);
+  const auto low = hn::Set(dd, kSixthLow);
+  const auto sixth = [&](hn::VFromD<decltype(dd)> x)
+                         HWY_ATTR { return hn::Add(hn::Mul(x, high), hn::Mul(x, low)); };
   const auto lower = hn::Add(hn::PromoteTo(dd, hn::LowerHalf(dh, linear)),
-                             hn::Div(hn::PromoteTo(dd, hn::LowerHalf(dh, cubic)), six));
+                             sixth(hn::PromoteTo(dd, hn::LowerHalf(dh, cubic))));
   const auto upper = hn::Add(hn::PromoteTo(dd, hn::UpperHalf(dh, linear)),
-                             hn::Div(hn::PromoteTo(dd, hn::UpperHalf(dh, cubic)), six));
+                             sixth(hn::PromoteTo(dd, hn::UpperHalf(dh, cubic))));
   return hn::Combine(d, hn::DemoteTo(dh, upper), hn::DemoteTo(dh, lower));
 }
 
