@@ -71,13 +71,6 @@ LANE_INLINE typename L::V CurveLanes(const CurveLaneSetup<L>& s, typename L::V v
   const V zero = L::Set(0.0f);
   const V white = L::Set(255.0f);
 
-  const V belowFlat = L::Select(L::Ge(v, zero), s.firstY, L::Add(s.firstY, v));
-  const V below = L::Select(s.belowDown, L::Sub(v, s.firstX),
-                            L::Select(s.belowUp, L::Sub(s.firstXPlusWhite, v), belowFlat));
-  const V aboveFlat = L::Select(L::Le(v, white), s.lastY, L::Sub(v, s.whiteMinusLastY));
-  const V above = L::Select(s.aboveDown, L::Sub(s.lastX, v),
-                            L::Select(s.aboveUp, L::Sub(L::Add(v, white), s.lastX), aboveFlat));
-
   // The bisection's test, x[mid] > v: the interval is the last one less one for every inner
   // point above v (a NaN is above none and settles on the last interval, as it does there). Two
   // counts over alternate slots keep the chain of additions short. With no inner point every
@@ -125,5 +118,16 @@ LANE_INLINE typename L::V CurveLanes(const CurveLaneSetup<L>& s, typename L::V v
   // An interval of no width leaves the value as it is.
   const V inside = L::Select(L::Eq(h, zero), v, L::AddSixthInDouble(linear, cubic));
   const M isBelow = L::Lt(v, s.firstX);
-  return L::Select(isBelow, below, L::Select(L::Gt(v, s.lastX), above, inside));
+  const M isAbove = L::Gt(v, s.lastX);
+  // Most vectors lie between the first and the last point, and skip the straight lines.
+  if constexpr (L::kVector) {
+    if (L::AllFalse(L::Or(isBelow, isAbove))) return inside;
+  }
+  const V belowFlat = L::Select(L::Ge(v, zero), s.firstY, L::Add(s.firstY, v));
+  const V below = L::Select(s.belowDown, L::Sub(v, s.firstX),
+                            L::Select(s.belowUp, L::Sub(s.firstXPlusWhite, v), belowFlat));
+  const V aboveFlat = L::Select(L::Le(v, white), s.lastY, L::Sub(v, s.whiteMinusLastY));
+  const V above = L::Select(s.aboveDown, L::Sub(s.lastX, v),
+                            L::Select(s.aboveUp, L::Sub(L::Add(v, white), s.lastX), aboveFlat));
+  return L::Select(isBelow, below, L::Select(isAbove, above, inside));
 }
