@@ -118,20 +118,17 @@ struct HwyLanes {
 };
 
 // linear + cubic / 6 of float lanes, each half widened to double lanes and rounded back. The
-// division is the two products and the sum of SixthOfFloat: the same bits in less than half the
-// latency, on the chain of dependent roundings that the curve's vectors wait on.
+// division is SixthOfFloat's two products and sum: the same bits in less than half the latency,
+// on the chain of dependent roundings that the curve's vectors wait on.
 template <class D>
 hn::VFromD<D> AddSixthInDoubleLanes(D d, hn::VFromD<D> linear, hn::VFromD<D> cubic) {
   const hn::Half<D> dh;
   const hn::Repartition<double, D> dd;
-  const auto high = hn::Set(dd, kSixthHigh);
-  const auto low = hn::Set(dd, kSixthLow);
-  const auto sixth = [&](hn::VFromD<decltype(dd)> x)
-                         HWY_ATTR { return hn::Add(hn::Mul(x, high), hn::Mul(x, low)); };
+  using LD = HwyLanes<decltype(dd)>;
   const auto lower = hn::Add(hn::PromoteTo(dd, hn::LowerHalf(dh, linear)),
-                             sixth(hn::PromoteTo(dd, hn::LowerHalf(dh, cubic))));
+                             SixthOfFloatLanes<LD>(hn::PromoteTo(dd, hn::LowerHalf(dh, cubic))));
   const auto upper = hn::Add(hn::PromoteTo(dd, hn::UpperHalf(dh, linear)),
-                             sixth(hn::PromoteTo(dd, hn::UpperHalf(dh, cubic))));
+                             SixthOfFloatLanes<LD>(hn::PromoteTo(dd, hn::UpperHalf(dh, cubic))));
   return hn::Combine(d, hn::DemoteTo(dh, upper), hn::DemoteTo(dh, lower));
 }
 
