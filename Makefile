@@ -10,7 +10,7 @@ FORMAT_FILES = git ls-files '*.cpp' '*.h'
 REQUIRE_CLANG_FORMAT = command -v $(CLANG_FORMAT) > /dev/null || { \
   echo "$@: $(CLANG_FORMAT) not found; install the Debian package clang-format-14" >&2; exit 1; }
 
-.PHONY: all setup configure build test demo clean format format-check fuzz
+.PHONY: all setup configure build test demo bench clean format format-check fuzz
 
 all: build
 
@@ -32,6 +32,11 @@ demo: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target lumacurve LumaCurve > $(BUILD)/demo-build.log 2>&1 \
 	  || { cat $(BUILD)/demo-build.log >&2; exit 1; }
 	@bash scripts/demo.sh $(BUILD)
+
+# The performance report: every benchmark behind the README's table, one core pinned (CORE=N),
+# printed as Markdown. Takes several minutes; run it on an idle machine.
+bench: build
+	@bash bench/report.sh $(BUILD)
 
 format: setup
 	@$(REQUIRE_CLANG_FORMAT)
