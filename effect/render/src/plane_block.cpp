@@ -62,20 +62,21 @@ void PlaneBlockRelease::operator()(float* block) const {
   }
 }
 
-PlaneBlock ObtainPlaneBlock(size_t count) {
+PlaneBlock ObtainPlaneBlock(size_t count, size_t usedCount) {
   if (count > std::numeric_limits<size_t>::max() / sizeof(float)) return PlaneBlock();
   const size_t bytes = count * sizeof(float);
+  const size_t usedBytes = std::min(usedCount, count) * sizeof(float);
   if (bytes <= kHeapPlaneBytes) {
     void* heapBlock = std::malloc(bytes + kHeapAlignment);
     if (heapBlock == nullptr) return PlaneBlock();
-    FaultInIfFresh(heapBlock, bytes + kHeapAlignment);
     const uintptr_t address =
         (reinterpret_cast<uintptr_t>(heapBlock) + kHeapAlignment - 1) & ~(kHeapAlignment - 1);
+    FaultInIfFresh(heapBlock, address - reinterpret_cast<uintptr_t>(heapBlock) + usedBytes);
     return PlaneBlock(reinterpret_cast<float*>(address), PlaneBlockRelease{0, heapBlock});
   }
   void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping == MAP_FAILED) return PlaneBlock();
   madvise(mapping, bytes, MADV_HUGEPAGE);
-  madvise(mapping, bytes, MADV_POPULATE_WRITE);
+  madvise(mapping, usedBytes, MADV_POPULATE_WRITE);
   return PlaneBlock(static_cast<float*>(mapping), PlaneBlockRelease{bytes});
 }

@@ -23,5 +23,6 @@ struct PlaneBlockRelease {
 using PlaneBlock = std::unique_ptr<float[], PlaneBlockRelease>;
 
 // count floats on a 64-byte boundary, or null when they cannot be had. The contents are
-// unspecified.
-PlaneBlock ObtainPlaneBlock(size_t count);
+// unspecified. Only the first usedCount floats are faulted in: a block sized for the allocator to
+// keep it need not cost the kernel's zeroing of bytes that are never written.
+PlaneBlock ObtainPlaneBlock(size_t count, size_t usedCount);

@@ -119,18 +119,20 @@ MaskPlanes ObtainMaskPlanes(int32_t width, int32_t height) {
   if (workOffset > std::numeric_limits<size_t>::max() / sizeof(float) / 2 - workCells) {
     return planes;
   }
-  const uint64_t together = std::max(2 * workOffset, workOffset + workCells);
+  const uint64_t used = workOffset + workCells;
+  const uint64_t together = std::max(2 * workOffset, used);
   if (together * sizeof(float) <= kHeapPlaneBytes) {
-    planes.block = ObtainPlaneBlock(static_cast<size_t>(together));
+    planes.block = ObtainPlaneBlock(static_cast<size_t>(together), static_cast<size_t>(used));
     if (!planes.block) return planes;
     planes.mask = planes.block.get();
     planes.work = planes.block.get() + workOffset;
     return planes;
   }
-  planes.block = ObtainPlaneBlock(static_cast<size_t>(count));
+  planes.block = ObtainPlaneBlock(static_cast<size_t>(count), static_cast<size_t>(count));
   if (!planes.block) return planes;
   planes.mask = planes.block.get();
-  planes.workBlock = ObtainPlaneBlock(static_cast<size_t>(workCells));
+  planes.workBlock =
+      ObtainPlaneBlock(static_cast<size_t>(workCells), static_cast<size_t>(workCells));
   planes.work = planes.workBlock.get();
   return planes;
 }
