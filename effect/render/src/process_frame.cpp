@@ -70,16 +70,52 @@ const float* ReadWorkingPixels(const unsigned char* row, PixelFormat format, int
   return rowBuffer;
 }
 
+// Converted frames of float pixels at least this large do not stay in the last-level cache
+// between calls. Their chunks read and write memory only in the conversions, in bursts between
+// which the arithmetic runs with memory idle; so the next run's lines are asked for before a run
+// is worked. Below this size the requests only compete with the caches' own prefetching and slow
+// the render, and frames in the working format, whose kernels read and write the frame as they
+// go, gain nothing from them.
+constexpr uint64_t kPrefetchFrameBytes = uint64_t{64} << 20;
+
+bool PrefetchesRuns(const FrameJob& job) {
+  const int32_t pixelBytes = PixelFormatBytes(job.sourceFormat);
+  const uint64_t frameBytes = static_cast<uint64_t>(job.width) * static_cast<uint64_t>(job.height) *
+                              static_cast<uint64_t>(pixelBytes);
+  return job.sourceFormat != kWorkingPixelFormat && pixelBytes == kWorkingPixelBytes &&
+         frameBytes >= kPrefetchFrameBytes;
+}
+
+// Asks for the lines of count pixels of pixelBytes each from pixels on.
+void PrefetchPixels(const unsigned char* pixels, int32_t count, ptrdiff_t pixelBytes, bool write) {
+  constexpr ptrdiff_t kLineBytes = 64;
+  const ptrdiff_t bytes = static_cast<ptrdiff_t>(count) * pixelBytes;
+  for (ptrdiff_t at = 0; at < bytes; at += kLineBytes) {
+    if (write) {
+      __builtin_prefetch(pixels + at, 1);
+    } else {
+      __builtin_prefetch(pixels + at, 0);
+    }
+  }
+}
+
 // The whole frame's mask, one value per pixel, row by row; pixels that cannot be read are 0.
 // Every cell is written here, so the plane needs no clearing beforehand.
 void ComputeMaskPlane(const FrameJob& job, float* rowBuffer, float* maskPlane) {
   const int32_t chunk = job.sourceFormat == kWorkingPixelFormat ? job.width : kChunk;
+  const bool prefetches = PrefetchesRuns(job);
+  const ptrdiff_t pixelBytes = PixelFormatBytes(job.sourceFormat);
   for (int32_t y = 0; y < job.height; ++y) {
     const unsigned char* sourceRow = RowAt(job.source, job.sourceRowBytes, y);
     float* maskRow = maskPlane + static_cast<ptrdiff_t>(y) * job.width;
     for (int32_t x = 0; x < job.width; x += chunk) {
       const int32_t count = std::min(chunk, job.width - x);
       const float* in = ReadWorkingPixels(sourceRow, job.sourceFormat, x, count, rowBuffer);
+      if (prefetches) {
+        const int32_t next = x + count;
+        PrefetchPixels(sourceRow + next * pixelBytes, std::min(chunk, job.width - next), pixelBytes,
+                       false);
+      }
       if (in == nullptr) {
         std::fill(maskRow + x, maskRow + x + count, 0.0f);
         continue;
@@ -193,6 +229,8 @@ void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, f
   const ptrdiff_t destinationPixelBytes = PixelFormatBytes(job.destinationFormat);
   // A chunk is then one run of masks.
   const bool copiesUntouched = CopiesUntouchedChunks(job) && chunk <= kMaskRun;
+  const bool prefetches = PrefetchesRuns(job);
+  const ptrdiff_t sourcePixelBytes = PixelFormatBytes(job.sourceFormat);
   alignas(64) float maskRun[kMaskRun];
   for (int32_t y = 0; y < job.height; ++y) {
     const unsigned char* sourceRow = RowAt(job.source, job.sourceRowBytes, y);
@@ -216,6 +254,13 @@ void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, f
       bool untouched = false;
       for (int32_t x = 0; x < count; x += kMaskRun) {
         const int32_t run = std::min(kMaskRun, count - x);
+        if (prefetches) {
+          const int32_t next = first + x + run;
+          const int32_t nextCount = std::min(kMaskRun, job.width - next);
+          PrefetchPixels(sourceRow + next * sourcePixelBytes, nextCount, sourcePixelBytes, false);
+          PrefetchPixels(destinationRow + next * destinationPixelBytes, nextCount,
+                         destinationPixelBytes, true);
+        }
         const ptrdiff_t offset = static_cast<ptrdiff_t>(x) * kWorkingChannels;
         const float* masks = maskRow != nullptr ? maskRow + first + x : maskRun;
         if (maskRow == nullptr) job.rowKernel(in + offset, run, job.qualifier, maskRun);
