@@ -34,8 +34,11 @@ demo: configure
 	@bash scripts/demo.sh $(BUILD)
 
 # The performance report: every benchmark behind the README's table, one core pinned (CORE=N),
-# printed as Markdown. Takes several minutes; run it on an idle machine.
-bench: build
+# printed as Markdown (the build's output goes to a log, shown when the build fails). Takes
+# several minutes; run it on an idle machine.
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target bench_render bench_frei0r lumacurve_frei0r LumaCurve \
+	  > $(BUILD)/bench-build.log 2>&1 || { cat $(BUILD)/bench-build.log >&2; exit 1; }
 	@bash bench/report.sh $(BUILD)
 
 format: setup
