@@ -3,11 +3,11 @@
 # of testsrc2 in FFV1, FFV1 out) and on a sequence of 96 1080p 16-bit TIFF pictures, at each job
 # count of JOBS (default "1 2 4 8"), against ffmpeg re-encoding the clip without the effect; every
 # job count must write the bytes of -j 1. Usage: bench/media_throughput.sh [BUILD_DIR] (default
-# build-ipo).
+# build).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${1:-$source_dir/build-ipo}
+build_dir=${1:-$source_dir/build}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
