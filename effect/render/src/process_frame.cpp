@@ -86,7 +86,10 @@ bool PrefetchesRuns(const FrameJob& job) {
          frameBytes >= kPrefetchFrameBytes;
 }
 
-// Asks for the lines of count pixels of pixelBytes each from pixels on.
+// Asks for the lines of count pixels of pixelBytes each from pixels on. The callers work out the
+// start and the count: GCC 12 drops the whole loop once it is inlined with them worked out here
+// from a row, a column and the row's width (a change of that kind is worth checking in the
+// disassembly, or with bench_render at 4K).
 void PrefetchPixels(const unsigned char* pixels, int32_t count, ptrdiff_t pixelBytes, bool write) {
   constexpr ptrdiff_t kLineBytes = 64;
   const ptrdiff_t bytes = static_cast<ptrdiff_t>(count) * pixelBytes;
