@@ -1,6 +1,7 @@
 // The curve-and-blend step on every SIMD target against the scalar rule, bit for bit, and the
 // whole pipeline against the per-pixel kernel and EvaluateCurve: masks on and just below the
-// threshold, NaN masks and samples, countable and unordered curves, runs with tails, in place.
+// threshold, NaN masks and samples, countable and unordered curves, stretches of masks that keep Y,
+// runs with tails, in place.
 #include "render/blend_row.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "curve/curve_row_table.h"
@@ -66,11 +69,14 @@ TEST(BlendRow, EveryTargetWritesTheScalarRuleBits) {
   const float masks[] = {
       kThreshold, std::nextafter(kThreshold, 0.0f), kNaN, 0.0f, 1.0f, 0.5f, -0.5f, 2.0f, kInf};
   const float lumas[] = {kNaN, kInf, -kInf, 0.0f, 1.0f, 1e-40f};
-  std::vector<float> pixels, maskRow;
+  std::vector<float> pixels, mixedMasks, blockMasks;
   for (int i = 0; i < 333; ++i) {
     pixels.insert(pixels.end(), {sample(rng), sample(rng),
                                  i % 5 == 0 ? lumas[i / 5 % 6] : sample(rng), sample(rng)});
-    maskRow.push_back(i % 3 == 0 ? masks[i / 3 % 9] : sample(rng));
+    mixedMasks.push_back(i % 3 == 0 ? masks[i / 3 % 9] : sample(rng));
+    // Stretches of masks that all keep Y, so that whole vectors skip the curve, between
+    // stretches where one mask in nine does not.
+    blockMasks.push_back(i / 37 % 2 == 0 || i % 9 != 4 ? 0.0f : 0.5f);
   }
   // An S-curve, a curve with equal X values, and an unordered one that the lanes cannot count.
   const CurvePoints curves[] = {
@@ -82,22 +88,28 @@ TEST(BlendRow, EveryTargetWritesTheScalarRuleBits) {
     const CurveRowTable table = PrepareCurveRowTable(c.points.x, c.points.y, c.y2, c.used);
     for (const auto& [name, target] : SimdTargetsUnderTest()) {
       const BlendRowFunctions blends = BlendRowsFor(target);
-      for (int32_t mode : {kOutputModeComposite, kOutputModeLuma, kOutputModeMask}) {
-        const BlendRowFunction blend = mode == kOutputModeLuma   ? blends.luma
-                                       : mode == kOutputModeMask ? blends.mask
-                                                                 : blends.composite;
-        for (int32_t count : {333, 1, 3, 7, 9, 15}) {
-          // In place, as the pipeline works on its row buffer.
-          std::vector<float> got(pixels.begin(), pixels.begin() + 4 * count);
-          blend(renderer, table, got.data(), maskRow.data(), count, got.data());
-          for (int32_t x = 0; x < count; ++x) {
-            float want[4];
-            ReferencePixel(c, mode, &pixels[4 * static_cast<size_t>(x)], maskRow[x], want);
-            for (int ch = 0; ch < 4; ++ch) {
-              ASSERT_EQ(std::bit_cast<uint32_t>(got[4 * static_cast<size_t>(x) + ch]),
-                        std::bit_cast<uint32_t>(want[ch]))
-                  << "target " << name << ", mode " << mode << ", pixel " << x << " of " << count
-                  << ", channel " << ch << ", mask " << maskRow[x];
+      const std::pair<int32_t, BlendRowFunction> functions[] = {
+          {kOutputModeComposite, blends.composite},
+          {kOutputModeLuma, blends.luma},
+          {kOutputModeMask, blends.mask},
+          {kOutputModeComposite, blends.bufferedComposite},
+          {kOutputModeLuma, blends.bufferedLuma}};
+      for (size_t f = 0; f < std::size(functions); ++f) {
+        const auto& [mode, blend] = functions[f];
+        for (const std::vector<float>* maskRow : {&mixedMasks, &blockMasks}) {
+          for (int32_t count : {333, 1, 3, 7, 9, 15}) {
+            // In place, as the pipeline works on its row buffer.
+            std::vector<float> got(pixels.begin(), pixels.begin() + 4 * count);
+            blend(renderer, table, got.data(), maskRow->data(), count, got.data());
+            for (int32_t x = 0; x < count; ++x) {
+              float want[4];
+              ReferencePixel(c, mode, &pixels[4 * static_cast<size_t>(x)], (*maskRow)[x], want);
+              for (int ch = 0; ch < 4; ++ch) {
+                ASSERT_EQ(std::bit_cast<uint32_t>(got[4 * static_cast<size_t>(x) + ch]),
+                          std::bit_cast<uint32_t>(want[ch]))
+                    << "target " << name << ", function " << f << ", pixel " << x << " of " << count
+                    << ", channel " << ch << ", mask " << (*maskRow)[x];
+              }
             }
           }
         }

@@ -1,6 +1,7 @@
-// The curve-and-blend step per SIMD target. Curves the lanes can count are evaluated in the same
-// pass; the others are evaluated by EvaluateCurve into a short run first. The tail of a run is
-// worked as one padded pair of vectors.
+// The curve-and-blend step per SIMD target. Curves the lanes can count are evaluated in the
+// blend's loop for pixels in the frame itself; for pixels converted into a row buffer, and for
+// curves the lanes cannot count (by EvaluateCurve), the curve's quotients (value / 255) are worked
+// out a run at a time first. The tail of a run is worked as one padded pair of vectors.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "src/blend_row.cpp"
 #include "render/blend_row.h"
@@ -27,20 +28,25 @@ namespace blend_row_detail {
 inline constexpr float kMaskThreshold = 0.001f;
 static_assert(std::bit_cast<uint32_t>(kMaskThreshold) == 0x3a83126fu);
 inline constexpr float kCurveWhite = 255.0f;
-// Curves the lanes cannot count are evaluated this many values at a time into a stack buffer.
+// A row is curved and blended this many pixels at a time, the curve's quotients in a stack buffer.
 inline constexpr int32_t kCurveRun = 256;
 
 enum class WrittenMode { kComposite, kLuma, kMask };
 
 }  // namespace blend_row_detail
 
-// Y' of one lane: the curve value c (0..255) blended into Y by the mask, unless the mask is below
-// the threshold.
+// The curve value c (0..255) back on Y's scale.
 template <typename L>
-LANE_INLINE typename L::V BlendLanes(typename L::V y, typename L::V mask, typename L::V c) {
+LANE_INLINE typename L::V CurveQuotient(typename L::V c) {
+  return L::Div(c, L::Set(blend_row_detail::kCurveWhite));
+}
+
+// Y' of one lane: the curve's quotient q blended into Y by the mask, unless the mask is below the
+// threshold.
+template <typename L>
+LANE_INLINE typename L::V BlendLanes(typename L::V y, typename L::V mask, typename L::V q) {
   namespace k = blend_row_detail;
-  const typename L::V curved =
-      L::Add(L::Mul(L::Sub(L::Div(c, L::Set(k::kCurveWhite)), y), mask), y);
+  const typename L::V curved = L::Add(L::Mul(L::Sub(q, y), mask), y);
   return L::Select(L::Lt(mask, L::Set(k::kMaskThreshold)), y, curved);
 }
 #endif
@@ -52,12 +58,72 @@ namespace HWY_NAMESPACE {
 
 namespace k = blend_row_detail;
 
-// count pixels; curveValues, when given, holds the curve of each pixel's Y × 255.
-// Two vectors at a time, so that the curve's chain of dependent roundings of one hides the
-// other's.
-template <k::WrittenMode kMode>
+// Lumas of the pixels of two vectors of the run at pixels, in pixel order.
+template <class P>
+HWY_INLINE typename P::V LumasOfPair(const float* pixels) {
+  using D = hn::ScalableTag<float>;
+  const D d;
+  const size_t lanes = hn::Lanes(d);
+#if RENDER_PIXEL_SAMPLES
+  PixelVectors vectors[8];
+#pragma GCC unroll 8
+  for (size_t j = 0; j < 8; ++j) vectors[j] = hn::LoadU(d, pixels + lanes * j);
+  return {SampleOfPixels<2>(vectors), SampleOfPixels<2>(vectors + 4)};
+#else
+  typename P::V v, u, y, a;
+  hn::LoadInterleaved4(d, pixels, v.first, u.first, y.first, a.first);
+  hn::LoadInterleaved4(d, pixels + 4 * lanes, v.second, u.second, y.second, a.second);
+  return y;
+#endif
+}
+
+// Whether the masks of a pair of vectors all leave their pixels' Y as it is.
+template <class P>
+HWY_INLINE bool PairKeepsY(const typename P::V& masks) {
+  return P::AllTrue(P::Lt(masks, P::Set(k::kMaskThreshold)));
+}
+
+// The curve's quotient of each pixel's Y × 255, for count pixels, a pair of vectors at a time.
+// A pair whose masks all keep Y is skipped and its quotients left unwritten; BlendRun, which pairs
+// the pixels the same way, never reads them. The curve has a loop of its own because its chain of
+// dependent roundings is long: with the blend in the same loop, fewer of the chains fit in the
+// processor's window at once.
+LANE_KERNEL void CurveRun(const CurveRowTable& curve, const float* in, const float* mask,
+                          size_t count, float* quotients) {
+  using D = hn::ScalableTag<float>;
+  using P = PairedLanes<HwyLanes<D>>;
+  using V = typename P::V;
+  const D d;
+  const size_t lanes = hn::Lanes(d);
+  const CurveLaneSetup<P> setup = SetUpCurveLanes<P>(curve);
+  auto step = [&](const float* pixels, const float* masks, float* result) HWY_ATTR {
+    if (PairKeepsY<P>(V{hn::LoadU(d, masks), hn::LoadU(d, masks + lanes)})) return;
+    const V q = CurveQuotient<P>(
+        CurveLanes<P>(setup, P::Mul(LumasOfPair<P>(pixels), P::Set(k::kCurveWhite))));
+    hn::StoreU(q.first, d, result);
+    hn::StoreU(q.second, d, result + lanes);
+  };
+  const size_t pair = 2 * lanes;
+  size_t x = 0;
+  for (; x + pair <= count; x += pair) step(in + 4 * x, mask + x, quotients + x);
+  if (x == count) return;
+  constexpr size_t kMaxPair = 2 * HWY_MAX_BYTES / sizeof(float);
+  alignas(HWY_MAX_BYTES) float pixels[4 * kMaxPair] = {};
+  alignas(HWY_MAX_BYTES) float masks[kMaxPair] = {};
+  alignas(HWY_MAX_BYTES) float values[kMaxPair] = {};
+  std::copy(in + 4 * x, in + 4 * count, pixels);
+  std::copy(mask + x, mask + count, masks);
+  step(pixels, masks, values);
+  std::copy(values, values + (count - x), quotients + x);
+}
+
+// count pixels, two vectors at a time. With kCurveInLoop the curve, which the lanes can then
+// count, is evaluated here, and the curve's chain of dependent roundings of one vector hides the
+// other's; otherwise quotients holds the curve's quotient of each pixel's Y wherever its pair's
+// masks do not all keep Y. Mask view takes neither.
+template <k::WrittenMode kMode, bool kCurveInLoop>
 LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const float* mask,
-                          const float* curveValues, size_t count, float* out) {
+                          const float* quotients, size_t count, float* out) {
   using D = hn::ScalableTag<float>;
   using P = PairedLanes<HwyLanes<D>>;
   using V = typename P::V;
@@ -65,16 +131,21 @@ LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const flo
   const size_t lanes = hn::Lanes(d);
   const auto zero = hn::Zero(d);
   const auto one = hn::Set(d, 1.0f);
-  const CurveLaneSetup<P> setup = SetUpCurveLanes<P>(curve);
+  constexpr bool kTakesQuotients = kMode != k::WrittenMode::kMask && !kCurveInLoop;
+  // Left unset where the curve is not evaluated here: clearing its kilobyte costs a run's time.
+  CurveLaneSetup<P> setup;
+  if constexpr (kCurveInLoop) setup = SetUpCurveLanes<P>(curve);
   // The Y written for lumas y: the mask itself in mask view.
   auto written = [&](const V& y, const float* masks, const float* values) HWY_ATTR {
     const V m = {hn::LoadU(d, masks), hn::LoadU(d, masks + lanes)};
     if constexpr (kMode == k::WrittenMode::kMask) return m;
-    // Where the mask leaves every lane out, the curve's values would not be selected.
-    if (P::AllTrue(P::Lt(m, P::Set(k::kMaskThreshold)))) return y;
-    const V c = values != nullptr ? V{hn::LoadU(d, values), hn::LoadU(d, values + lanes)}
-                                  : CurveLanes<P>(setup, P::Mul(y, P::Set(k::kCurveWhite)));
-    return BlendLanes<P>(y, m, c);
+    if (PairKeepsY<P>(m)) return y;
+    if constexpr (kCurveInLoop) {
+      return BlendLanes<P>(
+          y, m, CurveQuotient<P>(CurveLanes<P>(setup, P::Mul(y, P::Set(k::kCurveWhite)))));
+    } else {
+      return BlendLanes<P>(y, m, V{hn::LoadU(d, values), hn::LoadU(d, values + lanes)});
+    }
   };
   auto step = [&](const float* pixels, const float* masks, const float* values, float* result) {
 #if RENDER_PIXEL_SAMPLES
@@ -107,7 +178,7 @@ LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const flo
   const size_t pair = 2 * lanes;
   size_t x = 0;
   for (; x + pair <= count; x += pair) {
-    step(in + 4 * x, mask + x, curveValues != nullptr ? curveValues + x : nullptr, out + 4 * x);
+    step(in + 4 * x, mask + x, kTakesQuotients ? quotients + x : nullptr, out + 4 * x);
   }
   if (x == count) return;
   constexpr size_t kMaxPair = 2 * HWY_MAX_BYTES / sizeof(float);
@@ -117,32 +188,42 @@ LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const flo
   const size_t left = count - x;
   std::copy(in + 4 * x, in + 4 * count, pixels);
   std::copy(mask + x, mask + count, masks);
-  if (curveValues != nullptr) std::copy(curveValues + x, curveValues + count, values);
-  step(pixels, masks, curveValues != nullptr ? values : nullptr, pixels);
+  // CurveRun writes the quotients of a tail whether or not its masks keep Y.
+  if constexpr (kTakesQuotients) std::copy(quotients + x, quotients + count, values);
+  step(pixels, masks, values, pixels);
   std::copy(pixels, pixels + 4 * left, out + 4 * x);
 }
 
-template <k::WrittenMode kMode>
+// kCurveAhead: the curve's quotients a run at a time before the blend even where the lanes could
+// evaluate it in the blend's loop. That is faster for pixels in the first-level cache, and slower
+// for pixels read from the frame itself, whose loads then no longer overlap the curve.
+template <k::WrittenMode kMode, bool kCurveAhead>
 void BlendRow(const LumaCurveFilterRenderer& renderer, const CurveRowTable& curve, const float* in,
               const float* mask, int32_t count, float* out) {
-  if (kMode == k::WrittenMode::kMask || curve.countable) {
-    BlendRun<kMode>(curve, in, mask, nullptr, static_cast<size_t>(count), out);
+  if (kMode == k::WrittenMode::kMask || (curve.countable && !kCurveAhead)) {
+    BlendRun<kMode, kMode != k::WrittenMode::kMask>(curve, in, mask, nullptr,
+                                                    static_cast<size_t>(count), out);
     return;
   }
-  alignas(HWY_MAX_BYTES) float values[k::kCurveRun];
+  alignas(HWY_MAX_BYTES) float quotients[k::kCurveRun];
   for (int32_t start = 0; start < count; start += k::kCurveRun) {
     const int32_t run = std::min(k::kCurveRun, count - start);
     const float* pixels = in + 4 * static_cast<ptrdiff_t>(start);
-    // Pixels the mask leaves out skip the evaluation; their value is never selected.
-    for (int32_t i = 0; i < run; ++i) {
-      values[i] =
-          mask[start + i] < k::kMaskThreshold
-              ? 0.0f
-              : renderer.EvaluateCurve(curve.curveX, curve.curveY, curve.secondDerivatives,
-                                       curve.usedPointCount, pixels[4 * i + 2] * k::kCurveWhite);
+    if (curve.countable) {
+      CurveRun(curve, pixels, mask + start, static_cast<size_t>(run), quotients);
+    } else {
+      // Pixels the mask leaves out skip the evaluation; their quotient is never selected.
+      using S = ScalarLanes<float>;
+      for (int32_t i = 0; i < run; ++i) {
+        quotients[i] = mask[start + i] < k::kMaskThreshold
+                           ? 0.0f
+                           : CurveQuotient<S>(renderer.EvaluateCurve(
+                                 curve.curveX, curve.curveY, curve.secondDerivatives,
+                                 curve.usedPointCount, pixels[4 * i + 2] * k::kCurveWhite));
+      }
     }
-    BlendRun<kMode>(curve, pixels, mask + start, values, static_cast<size_t>(run),
-                    out + 4 * static_cast<ptrdiff_t>(start));
+    BlendRun<kMode, false>(curve, pixels, mask + start, quotients, static_cast<size_t>(run),
+                           out + 4 * static_cast<ptrdiff_t>(start));
   }
 }
 
@@ -163,8 +244,9 @@ bool CompositeUntouched(const float* mask, int32_t count) {
 }
 
 BlendRowFunctions BlendRows() {
-  return {&BlendRow<k::WrittenMode::kComposite>, &BlendRow<k::WrittenMode::kLuma>,
-          &BlendRow<k::WrittenMode::kMask>, &CompositeUntouched};
+  return {&BlendRow<k::WrittenMode::kComposite, false>, &BlendRow<k::WrittenMode::kLuma, false>,
+          &BlendRow<k::WrittenMode::kMask, false>,      &BlendRow<k::WrittenMode::kComposite, true>,
+          &BlendRow<k::WrittenMode::kLuma, true>,       &CompositeUntouched};
 }
 
 #endif
@@ -204,7 +286,7 @@ void BlendRowBaseline(const LumaCurveFilterRenderer& renderer, const CurveRowTab
                                         : renderer.EvaluateCurve(curve.curveX, curve.curveY,
                                                                  curve.secondDerivatives,
                                                                  curve.usedPointCount, value);
-        blended = BlendLanes<L>(y, m, c);
+        blended = BlendLanes<L>(y, m, CurveQuotient<L>(c));
       }
       result[0] = kMode == k::WrittenMode::kLuma ? 0.0f : v;
       result[1] = kMode == k::WrittenMode::kLuma ? 0.0f : u;
@@ -224,8 +306,10 @@ bool CompositeUntouchedBaseline(const float* mask, int32_t count) {
 }  // namespace
 
 BlendRowFunctions BlendRowsBaseline() {
-  return {&BlendRowBaseline<k::WrittenMode::kComposite>, &BlendRowBaseline<k::WrittenMode::kLuma>,
-          &BlendRowBaseline<k::WrittenMode::kMask>, &CompositeUntouchedBaseline};
+  return {
+      &BlendRowBaseline<k::WrittenMode::kComposite>, &BlendRowBaseline<k::WrittenMode::kLuma>,
+      &BlendRowBaseline<k::WrittenMode::kMask>,      &BlendRowBaseline<k::WrittenMode::kComposite>,
+      &BlendRowBaseline<k::WrittenMode::kLuma>,      &CompositeUntouchedBaseline};
 }
 
 BlendRowFunctions BlendRowsFor(SimdTarget target) {

@@ -294,14 +294,16 @@ void RunPasses(const LumaCurveFilterRenderer& renderer, const FrameJob& job, flo
   RunMainPass(renderer, job, rowBuffer, planes.mask);
 }
 
-BlendRowFunction BlendForOutputMode(const BlendRowFunctions& blends, int32_t outputMode) {
+// buffered: the main pass reads converted pixels from the row buffer rather than the frame.
+BlendRowFunction BlendForOutputMode(const BlendRowFunctions& blends, int32_t outputMode,
+                                    bool buffered) {
   switch (outputMode) {
     case kOutputModeLuma:
-      return blends.luma;
+      return buffered ? blends.bufferedLuma : blends.luma;
     case kOutputModeMask:
       return blends.mask;
     default:
-      return blends.composite;
+      return buffered ? blends.bufferedComposite : blends.composite;
   }
 }
 
@@ -337,20 +339,21 @@ void LumaCurveFilterRenderer::ProcessFrame(const void* sourcePixels, int32_t sou
   const CurveRowTable curve =
       PrepareCurveRowTable(settings->curveX, settings->curveY, secondDerivatives.get(), usedPoints);
   const BlendRowFunctions blends = BlendRowsFor(DetectSimdTarget());
-  const FrameJob job{static_cast<const unsigned char*>(sourcePixels),
-                     sourceRowBytes,
-                     sourceFormat,
-                     static_cast<unsigned char*>(destinationPixels),
-                     destinationRowBytes,
-                     destinationFormat,
-                     width,
-                     height,
-                     settings,
-                     rowKernel,
-                     &qualifier,
-                     BlendForOutputMode(blends, settings->outputMode),
-                     blends.compositeUntouched,
-                     &curve};
+  const FrameJob job{
+      static_cast<const unsigned char*>(sourcePixels),
+      sourceRowBytes,
+      sourceFormat,
+      static_cast<unsigned char*>(destinationPixels),
+      destinationRowBytes,
+      destinationFormat,
+      width,
+      height,
+      settings,
+      rowKernel,
+      &qualifier,
+      BlendForOutputMode(blends, settings->outputMode, sourceFormat != kWorkingPixelFormat),
+      blends.compositeUntouched,
+      &curve};
 
   const uint64_t rowBufferBytes = static_cast<uint64_t>(width) * kWorkingPixelBytes;
   if (rowBufferBytes <= kStackBufferLimit) {

@@ -18,6 +18,10 @@ struct BlendRowFunctions {
   BlendRowFunction composite;  // V, U, Y', A
   BlendRowFunction luma;       // 0, 0, Y', 1
   BlendRowFunction mask;       // 0, 0, mask, 1
+  // The same bits as composite and luma, faster where in holds pixels converted into a row buffer
+  // that stays in the first-level cache, slower where it is the frame's own memory.
+  BlendRowFunction bufferedComposite;
+  BlendRowFunction bufferedLuma;
   // Whether the composite leaves all count pixels of a run as they are: every mask below the
   // threshold under which a pixel keeps its Y (a NaN mask is not below it).
   bool (*compositeUntouched)(const float* mask, int32_t count);
