@@ -19,9 +19,13 @@ configure() {  # configure DIR [CMake options...]
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMACURVE_IPO=OFF \
     -DLUMACURVE_BUILD_BENCH=OFF "$@" > /dev/null
 }
+# The GCC sanitizer builds optimise less and keep line tables only: instrumented at -O2 with full
+# debug information, the SIMD kernels alone took most of an hour of a two-core machine to compile.
+# Reports still name the file and line.
+instrumented=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 
 run_asan() {
-  configure build-asan -DLUMACURVE_SANITIZE=ON
+  configure build-asan -DLUMACURVE_SANITIZE=ON "${instrumented[@]}"
   cmake --build build-asan -j "$cores" > /dev/null
   # ffmpeg, melt and gst-launch-1.0 are not sanitized themselves: wrappers first on PATH preload
   # the runtime the module needs; leaks of the applications' own are not ours to report.
@@ -46,7 +50,7 @@ run_asan() {
 }
 
 run_tsan() {
-  configure build-tsan -DLUMACURVE_SANITIZE_THREAD=ON -DLUMACURVE_BUILD_FREI0R=ON
+  configure build-tsan -DLUMACURVE_SANITIZE_THREAD=ON -DLUMACURVE_BUILD_FREI0R=ON "${instrumented[@]}"
   cmake --build build-tsan -j "$cores" --target hostkit_host_tests frei0r_render_test lumacurve media_tests > /dev/null
   TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" ctest --test-dir build-tsan --output-on-failure \
     -R 'SeveralThreads|Concurrent|Parallel|AtAnyJobCount' > build-tsan/ctest.log ||
