@@ -7,7 +7,8 @@
 #          frei0r instances on several threads, the batch renderer's -j);
 #   clang  the plug-in built with clang, plain and with AddressSanitizer, its property list
 #          compared byte for byte with the GCC build's.
-# Usage: ci_sanitize.sh [asan] [tsan] [clang] (all three by default). Prints each job's time.
+# Usage: ci_sanitize.sh [asan] [tsan] [clang] (all three by default). Prints when each job starts
+# and how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=("$@")
@@ -81,8 +82,10 @@ run_clang() {
   echo "property list identical in the GCC, clang and clang+ASan builds"
 }
 
+# Each job says when it starts, so that a run cut short shows which job it was in.
 for job in "${jobs[@]}"; do
   start=$(date +%s)
+  echo "ci: $job started at $(date -u +%H:%M:%S)"
   "run_$job"
   echo "ci: $job passed in $(($(date +%s) - start)) s"
 done
