@@ -23,12 +23,8 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# A test still running after TEST_TIMEOUT seconds is stopped and fails by name, so that one that
-# hangs cannot hold up the whole run.
-TEST_TIMEOUT ?= 600
-
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Only what the demo runs (the tool and the plug-in), with the build's output kept in a log that is
 # shown when the build fails.

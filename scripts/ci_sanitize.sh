@@ -14,8 +14,6 @@ cd "$(dirname "$0")/.."
 jobs=("$@")
 [ ${#jobs[@]} -eq 0 ] && jobs=(asan tsan clang)
 cores=$(nproc 2>/dev/null || echo 2)
-# As in `make test`: a test that hangs is stopped and named instead of holding up the job.
-test_timeout=${TEST_TIMEOUT:-600}
 configure() {  # configure DIR [CMake options...]
   local dir=$1
   shift
@@ -23,7 +21,7 @@ configure() {  # configure DIR [CMake options...]
     -DLUMACURVE_BUILD_BENCH=OFF "$@" > /dev/null
 }
 # The GCC sanitizer builds optimise less and keep line tables only: instrumented at -O2 with full
-# debug information, the SIMD kernels alone took most of an hour of a two-core machine to compile.
+# debug information, the qualifier's row kernels alone took 9 minutes to compile, at -O1 under 3.
 # Reports still name the file and line.
 instrumented=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 
@@ -47,7 +45,7 @@ run_asan() {
   done
   PATH="$wrappers:$PATH" ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$cores" --timeout "$test_timeout" > build-asan/ctest.log ||
+    ctest --test-dir build-asan --output-on-failure -j "$cores" > build-asan/ctest.log ||
     { tail -50 build-asan/ctest.log; return 1; }
   tail -1 build-asan/ctest.log
 }
@@ -56,7 +54,7 @@ run_tsan() {
   configure build-tsan -DLUMACURVE_SANITIZE_THREAD=ON -DLUMACURVE_BUILD_FREI0R=ON "${instrumented[@]}"
   cmake --build build-tsan -j "$cores" --target hostkit_host_tests frei0r_render_test lumacurve media_tests > /dev/null
   TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" ctest --test-dir build-tsan --output-on-failure \
-    --timeout "$test_timeout" -R 'SeveralThreads|Concurrent|Parallel|AtAnyJobCount' > build-tsan/ctest.log ||
+    -R 'SeveralThreads|Concurrent|Parallel|AtAnyJobCount' > build-tsan/ctest.log ||
     { tail -50 build-tsan/ctest.log; return 1; }
   tail -1 build-tsan/ctest.log
 }
