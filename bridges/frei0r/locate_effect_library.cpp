@@ -10,29 +10,42 @@
 
 namespace lumacurve::frei0r {
 
-std::vector<std::string> EffectLibraryCandidates(const std::string& moduleDirectory,
+std::vector<std::string> EffectLibraryCandidates(const std::vector<std::string>& moduleDirectories,
                                                  const char* pluginVariable) {
   if (pluginVariable != nullptr && *pluginVariable != '\0') return {pluginVariable};
-  if (moduleDirectory.empty()) return {};
-  const std::filesystem::path directory(moduleDirectory);
-  return {(directory / "LumaCurve.so").string(),
-          (directory / ".." / "lumacurve" / "LumaCurve.so").string(),
-          (directory / ".." / "LumaCurve.so").string()};
+  std::vector<std::string> candidates;
+  for (const std::string& moduleDirectory : moduleDirectories) {
+    const std::filesystem::path directory(moduleDirectory);
+    for (const std::filesystem::path& candidate :
+         {directory / "LumaCurve.so", directory / ".." / "lumacurve" / "LumaCurve.so",
+          directory / ".." / "LumaCurve.so"}) {
+      candidates.push_back(candidate.string());
+    }
+  }
+  return candidates;
 }
 
-std::string ModuleDirectory() {
+std::vector<std::string> ModuleDirectories() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&ModuleDirectory), &info) == 0 || info.dli_fname == nullptr) {
+  if (dladdr(reinterpret_cast<void*>(&ModuleDirectories), &info) == 0 ||
+      info.dli_fname == nullptr) {
     return {};
   }
   std::error_code error;
   const std::filesystem::path file = std::filesystem::absolute(info.dli_fname, error);
-  return error ? std::string() : file.parent_path().string();
+  if (error) return {};
+  std::vector<std::string> directories{file.parent_path().string()};
+  // A module linked into an application's search folder finds the effect beside its own file.
+  const std::filesystem::path real = std::filesystem::canonical(file, error);
+  if (!error && real.parent_path() != file.parent_path()) {
+    directories.push_back(real.parent_path().string());
+  }
+  return directories;
 }
 
 std::string LocateEffectLibrary() {
   const std::vector<std::string> candidates =
-      EffectLibraryCandidates(ModuleDirectory(), std::getenv("LUMACURVE_PLUGIN"));
+      EffectLibraryCandidates(ModuleDirectories(), std::getenv("LUMACURVE_PLUGIN"));
   std::string tried;
   for (const std::string& candidate : candidates) {
     std::error_code error;

@@ -18,6 +18,7 @@ struct ModuleState {
   std::mutex mutex;
   int initCount = 0;
   bool failureReported = false;
+  std::string failure;  // why the last load failed
   std::shared_ptr<const EffectSession> session;
   std::unique_ptr<const BridgeParamTable> params;
 };
@@ -27,14 +28,18 @@ ModuleState& State() {
   return state;
 }
 
-void ReportLoadFailure(ModuleState& state, const std::string& reason) {
-  if (state.failureReported) return;
+// Once per loaded module. Outside strict mode only when a frame passes through for want of the
+// effect: applications load every module they find to list it, some make an instance to read
+// its defaults and load it again to use it, and a line from a filter no frame went through
+// would only look like a failed job.
+void ReportLoadFailure(ModuleState& state) {
+  if (state.failureReported || state.failure.empty()) return;
   state.failureReported = true;
   const std::string outcome =
       StrictMode() ? std::string(kStrictVariable) + " is set, so the module refuses to start"
                    : "frames pass through unchanged";
   std::fprintf(stderr, "lumacurve (frei0r): the effect could not be loaded: %s; %s\n",
-               reason.c_str(), outcome.c_str());
+               state.failure.c_str(), outcome.c_str());
 }
 
 // Loads an effect and, the first time, builds the parameter table from it. Every later load
@@ -50,10 +55,11 @@ std::shared_ptr<const EffectSession> LoadLocked(ModuleState& state) {
     }
     return session;
   } catch (const std::exception& error) {
-    ReportLoadFailure(state, error.what());
+    state.failure = error.what();
   } catch (...) {
-    ReportLoadFailure(state, "unknown error");
+    state.failure = "unknown error";
   }
+  if (StrictMode()) ReportLoadFailure(state);
   return nullptr;
 }
 
@@ -81,6 +87,12 @@ std::shared_ptr<const EffectSession> SessionForInstance() {
   const std::lock_guard lock(state.mutex);
   if (state.initCount > 0) return state.session;
   return LoadLocked(state);
+}
+
+void ReportFramePassingThrough() {
+  ModuleState& state = State();
+  const std::lock_guard lock(state.mutex);
+  ReportLoadFailure(state);
 }
 
 const BridgeParamTable& ModuleParams() {

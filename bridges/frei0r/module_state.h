@@ -9,10 +9,10 @@
 
 namespace lumacurve::frei0r {
 
-// f0r_init: the first of any number of paired calls loads the effect and sets it up. A failure
-// is reported once on standard error; the module then passes frames through, unless StrictMode()
-// says otherwise: then the call answers false and is not counted, so it pairs with no
-// f0r_deinit, and the next one tries to load again.
+// f0r_init: the first of any number of paired calls loads the effect and sets it up. When that
+// fails the module passes frames through and says so with the first frame, unless StrictMode()
+// says otherwise: then the failure is reported at once, the call answers false and is not
+// counted, so it pairs with no f0r_deinit, and the next one tries to load again.
 bool InitModule();
 
 // f0r_deinit: the last paired call lets go of the effect; instances still alive keep it until
@@ -22,6 +22,10 @@ void DeinitModule();
 // The effect for a new instance; null when it could not be loaded. A host that constructs
 // without f0r_init gets an effect of the instance's own.
 std::shared_ptr<const EffectSession> SessionForInstance();
+
+// For an instance without the effect, as its frame passes through: reports the load failure on
+// standard error, once per loaded module.
+void ReportFramePassingThrough();
 
 // The frei0r parameters. Built from the first effect loaded and kept, unchanged, as long as the
 // module stays loaded, so the texts it hands out stay valid; empty while no effect was loaded.

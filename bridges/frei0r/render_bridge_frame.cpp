@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "module_state.h"
+
 namespace lumacurve::frei0r {
 namespace {
 
@@ -31,6 +33,7 @@ void RenderBridgeFrame(BridgeInstance& instance, const uint32_t* input, uint32_t
   const uint64_t pixelCount =
       static_cast<uint64_t>(instance.width) * static_cast<uint64_t>(instance.height);
   if (!instance.session) {
+    ReportFramePassingThrough();
     PassThrough(input, output, pixelCount);
     return;
   }

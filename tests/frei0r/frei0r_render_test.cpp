@@ -190,9 +190,22 @@ TEST(Frei0rRender, WithoutTheEffectFramesPassThroughAndTheFailureIsReportedOnce)
     const ScopedEnv variable("LUMACURVE_PLUGIN", c.pluginVariable);
     const ScopedEnv strict("LUMACURVE_STRICT", c.strict);
     const std::vector<uint32_t> pattern = TestPattern(19, 11);
+    const std::string modulePath = LoneModuleCopy(scratch);
+    // Applications open every module they find to list it, some with an instance to read its
+    // defaults, and open it again to use it: only a frame passing through is reported.
     testing::internal::CaptureStderr();
     {
-      Frei0rModule module(LoneModuleCopy(scratch));
+      Frei0rModule listed(modulePath);
+      ASSERT_TRUE(listed.ok());
+      EXPECT_EQ(listed.PluginInfo().num_params, 0);
+      EXPECT_TRUE(listed.ParamInfos().empty());
+      const Frei0rInstance unused(listed, 19, 11);
+    }
+    const std::vector<std::string> listing = ModuleLines(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(listing.empty()) << listing.front();
+    testing::internal::CaptureStderr();
+    {
+      Frei0rModule module(modulePath);
       ASSERT_TRUE(module.ok());
       EXPECT_EQ(module.PluginInfo().num_params, 0);
       EXPECT_STREQ(module.PluginInfo().name, "lumacurve");
@@ -266,18 +279,36 @@ TEST(Frei0rRender, StrictModeChangesNothingOnceTheEffectLoads) {
   EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
+// The module loaded the effect: it lists the effect's parameters and renders the sample settings
+// as the effect does.
+void ExpectTheEffectsRender(const Frei0rModule& module, unsigned width, unsigned height) {
+  ASSERT_TRUE(module.ok());
+  EXPECT_EQ(module.PluginInfo().num_params, 53);
+  ReferenceRenderer reference;
+  const std::vector<uint32_t> pattern = TestPattern(width, height);
+  Frei0rInstance instance(module, width, height);
+  ApplySampleSettings(module, instance);
+  EXPECT_TRUE(SamePixels(instance.Render(pattern),
+                         reference.Render(pattern, width, height, SampleEffectSettings())));
+}
+
 TEST(Frei0rRender, LumaCurvePluginNamesTheEffectToLoad) {
   ScratchDir scratch;
   const ScopedEnv variable("LUMACURVE_PLUGIN", EffectPath());
   Frei0rModule module(LoneModuleCopy(scratch));
-  ASSERT_TRUE(module.ok());
-  EXPECT_EQ(module.PluginInfo().num_params, 53);
-  ReferenceRenderer reference;
-  const std::vector<uint32_t> pattern = TestPattern(33, 17);
-  Frei0rInstance instance(module, 33, 17);
-  ApplySampleSettings(module, instance);
-  EXPECT_TRUE(SamePixels(instance.Render(pattern),
-                         reference.Render(pattern, 33, 17, SampleEffectSettings())));
+  ExpectTheEffectsRender(module, 33, 17);
+}
+
+// A module linked into an application's search folder finds the effect from its own file.
+TEST(Frei0rRender, AModuleLinkedIntoAnotherFolderFindsTheEffect) {
+  ScratchDir scratch;
+  const fs::path directory = scratch.path() / "frei0r";
+  fs::create_directories(directory);
+  const fs::path link = directory / "lumacurve.so";
+  fs::create_symlink(fs::absolute(ModulePath()), link);
+  const ScopedEnv variable("LUMACURVE_PLUGIN", std::nullopt);
+  Frei0rModule module(link.string());
+  ExpectTheEffectsRender(module, 21, 13);
 }
 
 void RenderFailingEffect(const std::optional<std::string>& strictValue) {
@@ -326,14 +357,7 @@ TEST(Frei0rRender, TheInstalledModuleFindsTheInstalledEffect) {
   ASSERT_TRUE(fs::exists(installed));
   const ScopedEnv variable("LUMACURVE_PLUGIN", std::nullopt);
   Frei0rModule module(installed.string());
-  ASSERT_TRUE(module.ok());
-  EXPECT_EQ(module.PluginInfo().num_params, 53);
-  ReferenceRenderer reference;
-  const std::vector<uint32_t> pattern = TestPattern(21, 13);
-  Frei0rInstance instance(module, 21, 13);
-  ApplySampleSettings(module, instance);
-  EXPECT_TRUE(SamePixels(instance.Render(pattern),
-                         reference.Render(pattern, 21, 13, SampleEffectSettings())));
+  ExpectTheEffectsRender(module, 21, 13);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <hostkit/library.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "test_paths.h"
@@ -65,6 +66,22 @@ TEST(LibraryLoad, FilesThatAreNoLibrariesAreRefused) {
     EXPECT_NE(std::string(error.what()).find(text + ": not a shared library"), std::string::npos)
         << error.what();
   }
+}
+
+// A name without a directory is a file in the working directory, the one whose property list was
+// read, and not a search of the library path.
+TEST(LibraryLoad, ABareFileNameLoadsTheFileInTheWorkingDirectory) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(HOSTKIT_FIXTURE_DIR);
+  unsetenv(kCodeRanMark);
+  try {
+    const Library library("fixture_effect.so");
+    EXPECT_NE(library.entryPoint(), nullptr);
+    EXPECT_STREQ(std::getenv(kCodeRanMark), "fixture_effect");
+  } catch (const std::runtime_error& error) {
+    ADD_FAILURE() << error.what();
+  }
+  std::filesystem::current_path(before);
 }
 
 TEST(LibraryLoad, RealPluginLoadsAndResolvesItsEntryPoint) {

@@ -77,6 +77,30 @@ TEST(PresetExportValues, EverySliderValueComesBackThroughTheModule) {
   EXPECT_EQ(sliders, 48u);
 }
 
+// The exported parameters hold one value each: a preset with keyframes is refused by name rather
+// than exported as its first frame, unless --set gives the animated parameter one value.
+class PresetExportKeyframes : public cli_test::CliTest {};
+
+TEST_F(PresetExportKeyframes, AnAnimatedParameterIsRefusedUnlessSet) {
+  const std::string preset = Path("animated.json");
+  std::ofstream(preset) << R"({"parameters": {"Hue Center": 0.25},
+                              "keyframes": {"Soften": {"0": 0, "100": 10}}})";
+  for (const char* hostFlag : {"--ffmpeg", "--melt", "--gst"}) {
+    SCOPED_TRACE(hostFlag);
+    const cli_test::RunResult refused =
+        cli_test::RunLumacurve({"preset", "export", hostFlag, preset});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.out.empty()) << refused.out;
+    EXPECT_NE(refused.err.find(preset + ": \"Secondary Color Correction/Soften\" has keyframes"),
+              std::string::npos)
+        << refused.err;
+    const cli_test::RunResult pinned =
+        cli_test::RunLumacurve({"preset", "export", hostFlag, preset, "--set", "Soften=3"});
+    EXPECT_EQ(pinned.exitCode, 0) << pinned.err;
+    EXPECT_EQ(cli_test::LineCount(pinned.out), 1u) << pinned.out;
+  }
+}
+
 struct Size {
   unsigned width, height;
   std::string Text() const { return std::to_string(width) + "x" + std::to_string(height); }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "acv_curve.h"
 #include "input_checks.h"
 #include "param_setting.h"
 
@@ -91,10 +92,19 @@ Keyframes ReadKeyframes(const std::string& presetPath, const hostkit::ParamModel
   return keyframes;
 }
 
-void DropKeyframes(Keyframes& keyframes, const std::vector<int32_t>& indices) {
+Keyframes KeyframesOfPreset(const std::string& presetPath, const std::vector<std::string>& settings,
+                            const hostkit::ParamModel& model) {
+  if (IsAcvPath(presetPath)) return {};
+  Keyframes keyframes = ReadKeyframes(presetPath, model);
+  std::vector<int32_t> setExplicitly;
+  for (const std::string& setting : settings) {
+    setExplicitly.push_back(FindSettableParam(model, setting.substr(0, setting.find('='))).index);
+  }
   std::erase_if(keyframes.tracks, [&](const KeyframeTrack& track) {
-    return std::find(indices.begin(), indices.end(), track.index) != indices.end();
+    return std::find(setExplicitly.begin(), setExplicitly.end(), track.index) !=
+           setExplicitly.end();
   });
+  return keyframes;
 }
 
 void ApplyKeyframes(const Keyframes& keyframes, int64_t frame, hostkit::ParamValues& values) {

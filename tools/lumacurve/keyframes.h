@@ -33,8 +33,10 @@ struct Keyframes {
 // checks them. Throws std::runtime_error naming the file, the key and the frame at fault.
 Keyframes ReadKeyframes(const std::string& presetPath, const hostkit::ParamModel& model);
 
-// Drops the tracks of the parameters at these array indices (they were set explicitly).
-void DropKeyframes(Keyframes& keyframes, const std::vector<int32_t>& indices);
+// The keyframes a render with this preset and these KEY=VALUE settings animates: the preset's,
+// less those of the parameters a setting sets (they win); a curves file has none.
+Keyframes KeyframesOfPreset(const std::string& presetPath, const std::vector<std::string>& settings,
+                            const hostkit::ParamModel& model);
 
 // Sets every animated parameter to its value at frame.
 void ApplyKeyframes(const Keyframes& keyframes, int64_t frame, hostkit::ParamValues& values);

@@ -3,6 +3,7 @@
 #include "preset_export.h"
 
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "curve_order_warning.h"
 #include "effect_host.h"
 #include "frei0r_values.h"
+#include "keyframes.h"
 #include "param_setting.h"
 #include "preset.h"
 
@@ -116,6 +118,15 @@ void RunPresetExportCommand(ExportHost host, const std::string& preset,
   hostkit::ParamValues values = hostkit::DefaultParamValues(effect->params());
   ApplyPreset(preset, effect->params(), values);
   for (const std::string& setting : settings) ApplySetting(setting, effect->params(), values);
+  // The module's parameters take one value each, and a grade that changes over the frames would
+  // go out as its first frame's without a word.
+  const Keyframes keyframes = KeyframesOfPreset(preset, settings, effect->params());
+  if (!keyframes.tracks.empty()) {
+    const hostkit::ParamInfo* animated = effect->params().AtIndex(keyframes.tracks.front().index);
+    throw std::runtime_error(preset + ": \"" + (animated != nullptr ? animated->path : "?") +
+                             "\" has keyframes, which the exported parameters cannot hold (one "
+                             "value each); --set it to export one value");
+  }
   WarnAboutCurveOrder(values, std::cerr);
   out << ExportPreset(host, effect->params(), values) << '\n';
 }

@@ -11,7 +11,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "acv_curve.h"
 #include "curve_order_warning.h"
 #include "effect_host.h"
 #include "frame_pattern.h"
@@ -218,15 +217,8 @@ hostkit::ParamValues ValuesFor(const RenderRequest& request, const hostkit::Para
 }
 
 Keyframes KeyframesFor(const RenderRequest& request, const hostkit::ParamModel& model) {
-  // A curves file holds one curve and no keyframes.
-  if (!request.preset || IsAcvPath(*request.preset)) return {};
-  Keyframes keyframes = ReadKeyframes(*request.preset, model);
-  std::vector<int32_t> setExplicitly;
-  for (const std::string& setting : request.settings) {
-    setExplicitly.push_back(FindSettableParam(model, setting.substr(0, setting.find('='))).index);
-  }
-  DropKeyframes(keyframes, setExplicitly);
-  return keyframes;
+  if (!request.preset) return {};
+  return KeyframesOfPreset(*request.preset, request.settings, model);
 }
 
 // The pixel format a non-video source's frames are matched against when choosing the encoder's:
