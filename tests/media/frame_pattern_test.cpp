@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 #include "cli_test_support.h"
@@ -51,6 +52,11 @@ TEST(FrameList, RangesStepsAndListsInTheOrderGiven) {
             (std::vector<int64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20, 30, 32, 34, 36, 38, 40}));
   EXPECT_EQ(ParseFrameList("--frames", "0-9x4"), (std::vector<int64_t>{0, 4, 8}));
   EXPECT_EQ(ParseFrameList("--frames", "7,3-5,4"), (std::vector<int64_t>{7, 3, 4, 5}));
+  // The largest frame numbers end their ranges instead of wrapping round to the smallest.
+  constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
+  EXPECT_EQ(ParseFrameList("--frames", "9223372036854775807"), (std::vector<int64_t>{kLargest}));
+  EXPECT_EQ(ParseFrameList("--frames", "9223372036854775805-9223372036854775807:2"),
+            (std::vector<int64_t>{kLargest - 2, kLargest}));
   for (const std::string bad : {"", "5-1", "1-3:0", "1:2", "a", "-1", "1,,2", "1-", "0-99999999"}) {
     EXPECT_THROW(ParseFrameList("--frames", bad), std::invalid_argument) << bad;
   }

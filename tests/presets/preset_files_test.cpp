@@ -78,6 +78,23 @@ TEST_F(PresetFiles, SavedPresetReadsBackToTheSameRender) {
   EXPECT_TRUE(OnlyFiles({"again.json", "card.png", "first.raw", "saved.json", "second.raw"}));
 }
 
+// Keyframes are saved with the values, so that the saved preset animates as the one it came from.
+TEST_F(PresetFiles, SavedPresetKeepsTheKeyframes) {
+  std::ofstream(Path("animated.json")) << R"({"parameters": {"Soften": 2},
+      "keyframes": {"Point 2 Y Luma Curve": {"0": 50, "10": 250},
+                    "Invert": {"0": "Invert Mask", "5": 1}}})";
+  const RunResult saved =
+      Render("first.raw", {"--preset", Path("animated.json"), "--save-preset", Path("saved.json")});
+  ASSERT_EQ(saved.exitCode, 0) << saved.err;
+  const nlohmann::json expected = nlohmann::json::parse(R"({
+      "parameters": {"Secondary Color Correction/Soften": 2.0},
+      "keyframes": {"Luma Curve/Point 2 Y Luma Curve": {"0": 50.0, "10": 250.0},
+                    "Secondary Color Correction/Invert": {"0": "Invert Mask", "5": "None"}}})");
+  EXPECT_EQ(ReadJson(Path("saved.json")), expected) << ReadJson(Path("saved.json")).dump(2);
+  ASSERT_EQ(Render("second.raw", {"--preset", Path("saved.json")}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(Path("first.raw")), ReadBytes(Path("second.raw")));
+}
+
 TEST_F(PresetFiles, DefaultsSaveAnEmptyPresetAndAFailedSaveLeavesNoFile) {
   ASSERT_EQ(Render("out.raw", {"--save-preset", Path("defaults.json")}).exitCode, 0);
   EXPECT_EQ(ReadJson(Path("defaults.json")), nlohmann::json::parse(R"({"parameters": {}})"));
@@ -87,6 +104,7 @@ TEST_F(PresetFiles, DefaultsSaveAnEmptyPresetAndAFailedSaveLeavesNoFile) {
   EXPECT_EQ(cli_test::LineCount(failed.err), 1u) << failed.err;
   EXPECT_NE(failed.err.find("missing/p.json"), std::string::npos) << failed.err;
   EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+  EXPECT_FALSE(std::filesystem::exists(Path("out2.raw"))) << "rendered before the save failed";
 }
 
 // A curves file: version, curve count, then per curve its point count and (output, input) pairs,
@@ -140,6 +158,8 @@ TEST_F(PresetFiles, CurvesFilesAtFaultAreRefusedInOneLine) {
       {"no-curve", AcvBytes({}, 4, -1), "no curve"},
       {"no-point", AcvBytes({}, 4, 0), "no point"},
       {"cut-in-points", std::vector<std::byte>(good.begin(), good.begin() + 12), "point 2 input"},
+      {"cut-in-channel-curves", std::vector<std::byte>(good.begin(), good.end() - 4),
+       "curve 3's point 2 output"},
       {"beyond-255", AcvBytes({{0, 0}, {256, 255}}), "outside 0..255"},
   };
   for (const Case& item : cases) {

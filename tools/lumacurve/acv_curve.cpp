@@ -1,8 +1,8 @@
 // Reading a curves file. Its layout, all 16-bit big-endian unsigned words:
 //   version (1 or 4), curve count, then for each curve a point count followed by that many
 //   (output, input) pairs, output first.
-// The first curve is the composite (master) one; the others are per channel and are not read,
-// nor is anything after the curves (version 4 appends curve names there).
+// The first curve is the composite (master) one; the others are per channel and are only checked
+// to be whole; anything after the curves is not read (version 4 appends curve names there).
 #include "acv_curve.h"
 
 #include <algorithm>
@@ -76,6 +76,16 @@ std::vector<AcvPoint> ReadAcvCompositeCurve(const std::string& path) {
                                  std::to_string(point.output) + ") is outside 0..255");
     }
     points.push_back(point);
+  }
+  // The per-channel curves are not used, but a file cut short in them is as damaged as one cut
+  // in the composite curve.
+  for (uint16_t curve = 2; curve <= curves; ++curve) {
+    const std::string which = "curve " + std::to_string(curve) + "'s ";
+    const uint16_t channelPoints = reader.Read(which + "point count");
+    for (uint16_t i = 1; i <= channelPoints; ++i) {
+      reader.Read(which + "point " + std::to_string(i) + " output");
+      reader.Read(which + "point " + std::to_string(i) + " input");
+    }
   }
   return points;
 }

@@ -122,7 +122,10 @@ std::vector<int64_t> ParseFrameList(std::string_view option, std::string_view te
     if ((last - first) / step + static_cast<int64_t>(frames.size()) >= kMaxFrames) {
       refuse(item, "makes more than 10000000 frames");
     }
-    for (int64_t frame = first; frame <= last; frame += step) {
+    // Counted rather than stepped up to last, which would wrap past the largest frame number.
+    const int64_t count = (last - first) / step;
+    for (int64_t i = 0; i <= count; ++i) {
+      const int64_t frame = first + i * step;
       if (seen.insert(frame).second) frames.push_back(frame);
     }
   }

@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
       render->add_option("--crf", crf, "Video constant rate factor (libx264 and the like)");
   const CLI::Option* frameRateOption = render->add_option(
       "--frame-rate", frameRate, "Frame rate N/D of a video made from pictures (25)");
-  uint64_t maxPixels = 0;
+  // Signed, so that a negative number is refused rather than read as a huge unsigned one.
+  int64_t maxPixels = 0;
   const CLI::Option* maxPixelsOption = render->add_option(
       "--max-pixels", maxPixels,
       "Refuse inputs whose frames hold more pixels (default 268435456, or LUMACURVE_MAX_PIXELS)");

@@ -27,9 +27,10 @@ MediaFrame ReadPicture(const PictureFile& file, const PictureReading& reading) {
   }
   ImageFrame image = ReadImage(file.path, reading.maxPixels);
   if (reading.downsample) {
-    image.frame = ScaleFrame(
-        image.frame,
-        ProxySize(FrameSize{image.frame.width(), image.frame.height()}, *reading.downsample));
+    image.frame =
+        ScaleFrame(image.frame,
+                   LimitedProxySize(file.path, FrameSize{image.frame.width(), image.frame.height()},
+                                    *reading.downsample, reading.maxPixels));
   }
   frame.frame = ConvertFrame(image.frame, reading.effectFormat);
   frame.depth = image.depth;

@@ -34,7 +34,7 @@ nlohmann::ordered_json ValueJson(const hostkit::ParamInfo& param, double value) 
 }  // namespace
 
 nlohmann::ordered_json PresetJson(const hostkit::ParamModel& model,
-                                  const hostkit::ParamValues& values) {
+                                  const hostkit::ParamValues& values, const Keyframes& keyframes) {
   nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
   for (const hostkit::ParamInfo& param : model.params) {
     const auto index = static_cast<size_t>(param.index);
@@ -45,12 +45,20 @@ nlohmann::ordered_json PresetJson(const hostkit::ParamModel& model,
   }
   nlohmann::ordered_json preset;
   preset["parameters"] = parameters;
+  for (const KeyframeTrack& track : keyframes.tracks) {
+    const hostkit::ParamInfo* param = model.AtIndex(track.index);
+    if (param == nullptr) continue;
+    nlohmann::ordered_json& keys = preset["keyframes"][param->path];
+    for (const Keyframe& key : track.keys) {
+      keys[std::to_string(key.frame)] = ValueJson(*param, key.value);
+    }
+  }
   return preset;
 }
 
 void SavePreset(const std::string& path, const hostkit::ParamModel& model,
-                const hostkit::ParamValues& values) {
-  const std::string text = PresetJson(model, values).dump(2) + "\n";
+                const hostkit::ParamValues& values, const Keyframes& keyframes) {
+  const std::string text = PresetJson(model, values, keyframes).dump(2) + "\n";
   AtomicOutput output(path);
   {
     std::ofstream file(output.temporaryPath(), std::ios::binary | std::ios::trunc);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace lumacurve {
 namespace {
@@ -33,6 +34,22 @@ OIIO::TypeDesc SampleType(const hostkit::Frame& frame) {
 
 FrameSize ProxySize(FrameSize full, const DownsampleFactors& factors) {
   return FrameSize{Scaled(full.width, factors.x), Scaled(full.height, factors.y)};
+}
+
+FrameSize LimitedProxySize(const std::string& path, FrameSize full,
+                           const DownsampleFactors& factors, uint64_t limit) {
+  const FrameSize proxy = ProxySize(full, factors);
+  try {
+    hostkit::CheckFramePixels(proxy.width, proxy.height, limit);
+  } catch (const std::length_error&) {
+    const uint64_t pixels =
+        static_cast<uint64_t>(proxy.width) * static_cast<uint64_t>(proxy.height);
+    throw std::runtime_error("cannot render \"" + path + "\": --downsample makes its frames " +
+                             std::to_string(proxy.width) + "x" + std::to_string(proxy.height) +
+                             ", " + std::to_string(pixels) + " pixels, above the limit of " +
+                             std::to_string(limit) + " (--max-pixels)");
+  }
+  return proxy;
 }
 
 hostkit::Frame ScaleFrame(const hostkit::Frame& frame, FrameSize size) {

@@ -6,11 +6,15 @@
 #include <hostkit/pixel_format.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "acv_curve.h"
+#include "atomic_output.h"
 #include "curve_order_warning.h"
 #include "effect_host.h"
 #include "frame_pattern.h"
@@ -28,6 +32,7 @@
 #include "raw_frame.h"
 #include "raw_stream.h"
 #include "render_pipeline.h"
+#include "same_file.h"
 #include "video_input.h"
 #include "video_output.h"
 
@@ -110,6 +115,20 @@ void CheckMediaOptions(const RenderRequest& request, const RenderPlan& plan) {
   videoOnly(request.pixFmt.has_value(), "--pix-fmt");
   videoOnly(request.quality.has_value(), "--quality");
   videoOnly(request.crf.has_value(), "--crf");
+  // NaN would reach the encoder as its default, and a scale beyond the encoders' largest
+  // quantiser overflows their integer lambda.
+  constexpr int kLargestQuality = FF_LAMBDA_MAX / FF_QP2LAMBDA;
+  const auto refuseValue = [](const char* option, double value, const std::string& range) {
+    std::ostringstream text;
+    text << option << ": \"" << value << "\" is not a number " << range;
+    Refuse(text.str());
+  };
+  if (request.quality && !(*request.quality >= 0.0 && *request.quality <= kLargestQuality)) {
+    refuseValue("--quality", *request.quality, "from 0 to " + std::to_string(kLargestQuality));
+  }
+  if (request.crf && !(*request.crf >= 0.0 && std::isfinite(*request.crf))) {
+    refuseValue("--crf", *request.crf, "of 0 or more");
+  }
   videoOnly(request.frameRate.has_value(), "--frame-rate");
   if (request.frameRate && plan.in.medium == Medium::Video) {
     Refuse("--frame-rate applies to a video made from pictures or raw frames; \"" + request.input +
@@ -193,11 +212,34 @@ RenderPlan PlanRender(const RenderRequest& request) {
   if (!plan.in.raw && request.rawSize) {
     Refuse("--raw-size applies to a raw input (.raw or -) only, not \"" + request.input + "\"");
   }
-  if (request.maxPixels && *request.maxPixels == 0) Refuse("--max-pixels: \"0\" is not 1 or more");
-  plan.maxPixels = request.maxPixels.value_or(hostkit::MaxFramePixels());
+  // Every output is written beside its target and renamed over it: one naming the input would
+  // replace the source it is made from, and a preset saved over either would replace a picture.
+  if (NamesSameFile(request.input, request.output)) {
+    Refuse("the output \"" + request.output + "\" is the input; give it another name");
+  }
+  if (request.savePreset) {
+    if (IsAcvPath(*request.savePreset)) {
+      Refuse("--save-preset writes a JSON preset, not a curves file: \"" + *request.savePreset +
+             "\"");
+    }
+    for (const std::string* other : {&request.input, &request.output}) {
+      if (NamesSameFile(*request.savePreset, *other)) {
+        Refuse("--save-preset: \"" + *request.savePreset + "\" is the render's " +
+               (other == &request.input ? "input" : "output"));
+      }
+    }
+  }
+  if (request.maxPixels && *request.maxPixels < 1) {
+    Refuse("--max-pixels: \"" + std::to_string(*request.maxPixels) + "\" is not 1 or more");
+  }
+  plan.maxPixels =
+      request.maxPixels ? static_cast<uint64_t>(*request.maxPixels) : hostkit::MaxFramePixels();
   if (request.rawSize) {
     plan.rawSize = ParseFrameSize("--raw-size", *request.rawSize);
     CheckDeclaredPixels(request.input, plan.rawSize->width, plan.rawSize->height, plan.maxPixels);
+    if (plan.downsample) {
+      LimitedProxySize(request.input, *plan.rawSize, *plan.downsample, plan.maxPixels);
+    }
   }
   CheckMediaOptions(request, plan);
   if (!plan.out.raw && plan.out.medium == Medium::Picture) CheckImageWritable(request.output);
@@ -285,6 +327,10 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
   const hostkit::ParamValues values = ValuesFor(request, host->params());
   WarnAboutCurveOrder(values, std::cerr);
   const Keyframes keyframes = KeyframesFor(request, host->params());
+  // A preset that could not be saved should fail the command before it writes its output.
+  if (request.savePreset) {
+    const AtomicOutput probe(*request.savePreset);
+  }
   const bool batch = IsMultiFrame(plan.in.medium);
   // Frames are the unit of parallel work in a batch, so each file is read and written by the one
   // thread that renders its frame; a single picture keeps the image library's own threads.
@@ -310,7 +356,9 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
           VXRational{picture.sampleAspect.num, static_cast<uint32_t>(picture.sampleAspect.den)};
     }
     const FrameSize full{picture.width, picture.height};
-    const FrameSize size = plan.downsample ? ProxySize(full, *plan.downsample) : full;
+    const FrameSize size =
+        plan.downsample ? LimitedProxySize(request.input, full, *plan.downsample, plan.maxPixels)
+                        : full;
     if (plan.out.medium == Medium::Video) {
       copied = std::make_shared<CopiedPackets>();
       videoInput->CopyOtherStreamsTo(copied);
@@ -366,7 +414,7 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
                          batch && !request.quiet, started);
   RunPipeline(frames, sink, render, batch ? plan.jobs : 1, [&progress] { progress.FrameDone(); });
   progress.Finish();
-  if (request.savePreset) SavePreset(*request.savePreset, host->params(), values);
+  if (request.savePreset) SavePreset(*request.savePreset, host->params(), values, keyframes);
   return 0;
 }
 

@@ -21,7 +21,7 @@ struct RenderRequest {
   std::optional<std::string> depth;        // "8", "16" or "float"
   std::optional<std::string> rawSize;      // "WxH", for a raw input
   std::optional<std::string> savePreset;   // where the effective values are saved as a preset
-  std::optional<uint64_t> maxPixels;       // frames above it are refused; hostkit's limit else
+  std::optional<int64_t> maxPixels;        // frames above it are refused; hostkit's limit else
   // Batches.
   std::optional<std::string> frames;  // a frame list, for a sequence input
   bool resume = false;

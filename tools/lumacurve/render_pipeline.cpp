@@ -14,6 +14,9 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <stdexcept>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -156,14 +159,24 @@ void RunPipeline(FrameSource& source, FrameSink& sink, const RenderFrame& render
   const int workers = jobs < 1 ? 1 : jobs;
   std::vector<std::jthread> threads;
   threads.reserve(static_cast<size_t>(workers) + 1);
-  for (int i = 0; i < workers; ++i) {
-    threads.emplace_back([&state, &render, &sink, &frameWritten] {
-      RenderWorker(state, render, sink, frameWritten);
-    });
-  }
-  if (!sink.independent) {
-    threads.emplace_back(
-        [&state, &sink, &frameWritten] { OrderedWriter(state, sink, frameWritten); });
+  try {
+    for (int i = 0; i < workers; ++i) {
+      threads.emplace_back([&state, &render, &sink, &frameWritten] {
+        RenderWorker(state, render, sink, frameWritten);
+      });
+    }
+    if (!sink.independent) {
+      threads.emplace_back(
+          [&state, &sink, &frameWritten] { OrderedWriter(state, sink, frameWritten); });
+    }
+  } catch (const std::system_error& error) {
+    // The threads already started wait for frames that will never come: they are told to stop
+    // before they are joined, or the join would wait for ever.
+    const size_t started = threads.size();
+    state.Fail(0, std::current_exception());
+    threads.clear();
+    throw std::runtime_error("-j " + std::to_string(jobs) + ": only " + std::to_string(started) +
+                             " threads could be started (" + error.what() + ")");
   }
   ReadFrames(state, source, static_cast<int64_t>(workers) + 2);
   threads.clear();

@@ -1,0 +1,19 @@
+// Paths compared as the file system resolves them.
+#include "same_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace lumacurve {
+
+bool NamesSameFile(const std::string& first, const std::string& second) {
+  if (first == "-" || second == "-") return false;
+  std::error_code error;
+  if (std::filesystem::equivalent(first, second, error) && !error) return true;
+  const std::filesystem::path a = std::filesystem::weakly_canonical(first, error);
+  if (error) return false;
+  const std::filesystem::path b = std::filesystem::weakly_canonical(second, error);
+  return !error && a == b;
+}
+
+}  // namespace lumacurve

@@ -1,0 +1,14 @@
+// Whether two of a command's paths name one file, so that an output is never written over what
+// the command reads.
+#pragma once
+
+#include <string>
+
+namespace lumacurve {
+
+// True when both name the same file: the same path once symbolic links, "." and ".." are
+// resolved (for files that do not exist yet as far as they do), or two names of one existing
+// file (hard links). "-", standard input or output, is no file.
+bool NamesSameFile(const std::string& first, const std::string& second);
+
+}  // namespace lumacurve
