@@ -140,6 +140,13 @@ TEST_F(PlotCommand, WritesTheFigureOrOneLineAndNothing) {
   EXPECT_NE(fromSettings.err.find("lumacurve: warning: curve points 2 and 3"), std::string::npos)
       << fromSettings.err;
 
+  // A preset with keyframes: the figure of its values, and a word that the keys are left out.
+  std::ofstream(Path("animated.json")) << R"({"keyframes": {"Soften": {"0": 0, "9": 4}}})";
+  const cli_test::RunResult animated =
+      cli_test::RunLumacurve({"plot", Path("animated.json"), Path("animated.png")});
+  EXPECT_EQ(animated.exitCode, 0) << animated.err;
+  EXPECT_NE(animated.err.find("leaves the keyframes out"), std::string::npos) << animated.err;
+
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"plot", Path("none.json"), Path("a.png")},
         std::vector<std::string>{"plot", Path("b.png"), "--set", "Soften=99"},
@@ -148,7 +155,8 @@ TEST_F(PlotCommand, WritesTheFigureOrOneLineAndNothing) {
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_EQ(cli_test::LineCount(refused.err), 1u) << refused.err;
   }
-  EXPECT_EQ(Files(), (std::vector<std::string>{"grade.json", "grade.png", "steps.png"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"animated.json", "animated.png", "grade.json",
+                                               "grade.png", "steps.png"}));
 }
 
 }  // namespace

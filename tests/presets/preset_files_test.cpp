@@ -95,6 +95,15 @@ TEST_F(PresetFiles, SavedPresetKeepsTheKeyframes) {
   EXPECT_EQ(ReadBytes(Path("first.raw")), ReadBytes(Path("second.raw")));
 }
 
+TEST_F(PresetFiles, AMemberThatIsNotReadIsWarnedAbout) {
+  std::ofstream(Path("typo.json")) << R"({"parameters": {"Soften": 2},
+                                          "keyframe": {"Soften": {"0": 0, "9": 4}}})";
+  const RunResult run = Render("out.raw", {"--preset", Path("typo.json")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
+  EXPECT_NE(run.err.find("\"keyframe\" is not read"), std::string::npos) << run.err;
+}
+
 TEST_F(PresetFiles, DefaultsSaveAnEmptyPresetAndAFailedSaveLeavesNoFile) {
   ASSERT_EQ(Render("out.raw", {"--save-preset", Path("defaults.json")}).exitCode, 0);
   EXPECT_EQ(ReadJson(Path("defaults.json")), nlohmann::json::parse(R"({"parameters": {}})"));
@@ -194,7 +203,15 @@ TEST_F(PresetFiles, CurvesThatStepAreWarnedAboutOnce) {
        {"--set", "8=128", "--set", "10=128", "--set", "11=250", "--set", "12=200", "--set",
         "13=10"},
        "curve points 2 and 3 share X 128"},
+      // In order at its first key, stepping at its last.
+      {"keyframed into a step",
+       {"--preset", Path("steps.json")},
+       "at frame 10, curve points 2 and 3 are out of X order (X 100 then 50)"},
   };
+  std::ofstream(Path("steps.json")) << R"({
+      "parameters": {"Point 2 X Luma Curve": 100, "Point 2 Y Luma Curve": 100,
+                     "Point 3 X Luma Curve": 255, "Point 3 Y Luma Curve": 255},
+      "keyframes": {"Point 3 X Luma Curve": {"0": 255, "10": 50}}})";
   for (const Case& item : cases) {
     SCOPED_TRACE(item.name);
     const RunResult result = Render("out.png", item.settings);

@@ -11,6 +11,7 @@
 #include "curve_plot.h"
 #include "effect_host.h"
 #include "image_io.h"
+#include "keyframes.h"
 #include "param_setting.h"
 #include "preset.h"
 
@@ -30,6 +31,16 @@ void RunPlotCommand(const PlotRequest& request, const std::string& pluginPath) {
     title += (title == "Luma Curve" ? ": " : ", ") + setting;
   }
   WarnAboutCurveOrder(values, std::cerr);
+  // One figure cannot show values that change over the frames.
+  if (request.preset) {
+    const Keyframes keyframes =
+        KeyframesOfPreset(*request.preset, request.settings, host->params());
+    if (!keyframes.tracks.empty()) {
+      const hostkit::ParamInfo* animated = host->params().AtIndex(keyframes.tracks.front().index);
+      std::cerr << "lumacurve: warning: the plot leaves the keyframes out; \"" << *request.preset
+                << "\" animates \"" << (animated != nullptr ? animated->path : "?") << "\"\n";
+    }
+  }
 
   const PlotCanvas canvas = DrawCurvePlot(*host, values, title);
   AtomicOutput output(request.output);

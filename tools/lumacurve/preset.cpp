@@ -3,6 +3,7 @@
 #include "preset.h"
 
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -35,6 +36,15 @@ void ApplyPreset(const std::string& path, const hostkit::ParamModel& model,
   } catch (const nlohmann::json::exception& error) {
     // Parse errors and numbers beyond a double alike.
     throw PresetFailure(path, std::string("not valid JSON: ") + error.what());
+  }
+  // A misspelt member would otherwise be dropped without a word.
+  if (preset.is_object()) {
+    for (const auto& [member, value] : preset.items()) {
+      if (member != "parameters" && member != "keyframes") {
+        std::cerr << "lumacurve: preset \"" << path << "\": member \"" << member
+                  << "\" is not read (a preset holds \"parameters\" and \"keyframes\")\n";
+      }
+    }
   }
   // A preset may animate parameters instead (its "keyframes" member, read by keyframes.cpp).
   if (preset.is_object() && !preset.contains("parameters") && preset.contains("keyframes")) return;

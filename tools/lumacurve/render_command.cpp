@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "acv_curve.h"
 #include "atomic_output.h"
 #include "curve_order_warning.h"
+#include "curve_points.h"
 #include "effect_host.h"
 #include "frame_pattern.h"
 #include "image_io.h"
@@ -320,13 +322,34 @@ FrameSource WithFirst(MediaFrame first, FrameSource rest) {
   return source;
 }
 
+// With keyframes every frame takes its values from the keys around it, and between two keys the
+// points move in straight lines, so a curve in X order at every key stays in order between them.
+void WarnAboutCurveOrderOverFrames(const hostkit::ParamValues& values, const Keyframes& keyframes) {
+  std::set<int64_t> frames;
+  for (const KeyframeTrack& track : keyframes.tracks) {
+    for (const Keyframe& key : track.keys) frames.insert(key.frame);
+  }
+  if (frames.empty()) {
+    WarnAboutCurveOrder(values, std::cerr);
+    return;
+  }
+  for (const int64_t frame : frames) {
+    hostkit::ParamValues atFrame = values;
+    ApplyKeyframes(keyframes, frame, atFrame);
+    if (const std::optional<std::string> warning = CurveOrderWarning(UsedCurvePoints(atFrame))) {
+      std::cerr << "lumacurve: warning: at frame " << frame << ", " << *warning << '\n';
+      return;
+    }
+  }
+}
+
 int Render(const RenderRequest& request, const RenderPlan& planned, const std::string& plugin) {
   const auto started = std::chrono::steady_clock::now();
   RenderPlan plan = planned;
   const std::unique_ptr<hostkit::Host> host = StartEffectHost(plugin);
   const hostkit::ParamValues values = ValuesFor(request, host->params());
-  WarnAboutCurveOrder(values, std::cerr);
   const Keyframes keyframes = KeyframesFor(request, host->params());
+  WarnAboutCurveOrderOverFrames(values, keyframes);
   // A preset that could not be saved should fail the command before it writes its output.
   if (request.savePreset) {
     const AtomicOutput probe(*request.savePreset);
