@@ -51,14 +51,15 @@ struct MediaPath {
   bool raw = false;  // raw frames: "-", or files named .raw
 };
 
-MediaPath ClassifyPath(const std::string& path) {
+// literal: the path names one file even where it reads as a frame pattern.
+MediaPath ClassifyPath(const std::string& path, bool literal) {
   MediaPath media;
   if (IsStandardStream(path)) {
     media.medium = Medium::Stream;
     media.raw = true;
     return media;
   }
-  media.pattern = ParseFramePattern(path);
+  if (!literal) media.pattern = ParseFramePattern(path);
   if (media.pattern) {
     media.medium = Medium::Sequence;
   } else if (IsVideoPath(path)) {
@@ -204,8 +205,11 @@ RenderPlan PlanRender(const RenderRequest& request) {
   }
   plan.encoding = VideoEncoding{request.codec, request.pixFmt, request.quality, request.crf};
 
-  plan.in = ClassifyPath(request.input);
-  plan.out = ClassifyPath(request.output);
+  // A file whose name holds "#", "@" or "%" is that file; and one picture gives one output, so a
+  // name of that kind is the picture's own rather than a pattern of one frame.
+  std::error_code error;
+  plan.in = ClassifyPath(request.input, std::filesystem::is_regular_file(request.input, error));
+  plan.out = ClassifyPath(request.output, plan.in.medium == Medium::Picture);
   if (plan.in.raw && !request.rawSize) {
     Refuse("--raw-size WxH is required to read the raw frame" +
            std::string(plan.in.medium == Medium::Stream ? "s on standard input" : "") + " \"" +
