@@ -57,7 +57,8 @@ class OutputFaults : public cli_test::CliTest {
   bool mounted_ = false;
 };
 
-// The PNG writer does not report a short write; the others do. Either way the limit is named.
+// The PNG writer does not report a short write and the JPEG library ends the process on one; the
+// others report it. Whatever the writer, the limit is named.
 TEST_F(OutputFaults, FileSizeLimitKeepsTheEarlierOutput) {
   struct Case {
     std::string output;
@@ -65,6 +66,7 @@ TEST_F(OutputFaults, FileSizeLimitKeepsTheEarlierOutput) {
   };
   const std::vector<Case> cases = {
       {"out.png", "render card.png out.png"},
+      {"out.jpg", "render card.png out.jpg"},
       {"out.exr", "render card.png out.exr"},
       {"out.tif", "render card.png out.tif"},
       {"out.raw", "render card.png out.raw"},
@@ -95,12 +97,15 @@ TEST_F(OutputFaults, FullFileSystemKeepsTheEarlierOutputAndPreset) {
   mounted_ = true;
   Ok("$LC testcard big.png --size 1920x1080");
   // What is left of the file system after the earlier files is filled up.
-  std::ofstream(Path("small/out.png")) << "earlier";
-  std::ofstream(Path("small/preset.json")) << "earlier";
+  for (const char* name : {"small/out.png", "small/out.jpg", "small/preset.json"}) {
+    std::ofstream(Path(name)) << "earlier";
+  }
   Run("cat /dev/zero > small/filler 2>/dev/null");
-  const std::vector<std::string> files = {"filler", "out.png", "preset.json"};
-  ExpectKept("$LC render big.png small/out.png", "small/out.png",
-             {"small/out.png", "No space left on device"}, files);
+  const std::vector<std::string> files = {"filler", "out.jpg", "out.png", "preset.json"};
+  for (const std::string output : {"small/out.png", "small/out.jpg"}) {
+    SCOPED_TRACE(output);
+    ExpectKept("$LC render big.png " + output, output, {output, "No space left on device"}, files);
+  }
   ExpectKept("$LC render card.png - -q --set Soften=3 --save-preset small/preset.json >/dev/null",
              "small/preset.json", {"small/preset.json", "No space left on device"}, files);
 }

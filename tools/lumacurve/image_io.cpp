@@ -2,11 +2,14 @@
 // divided out), since the effect treats it as a plain fourth channel.
 #include "image_io.h"
 
+#include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
+#include <fcntl.h>
 #include <hostkit/pixel_format.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 #include <vxfx/vxfx_suites.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "error_capture.h"
@@ -104,6 +108,30 @@ bool DecodesInFull(const std::string& path) {
 
 std::runtime_error WriteFailure(const std::string& path, const std::string& why) {
   return std::runtime_error("cannot write image \"" + path + "\": " + OneLine(why));
+}
+
+// libjpeg's writer ends the process when a write fails (its error handler exits), so a JPEG is
+// encoded in memory and written out with writes whose failures are reported.
+bool EncodesInMemory(const OIIO::ImageOutput& output) {
+  return std::string_view(output.format_name()) == "jpeg" && output.supports("ioproxy");
+}
+
+// Replaces the contents of the file at path with bytes; returns 0, or the errno of the failure.
+int WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = 0;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      error = count < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<size_t>(count);
+  }
+  if (close(fd) != 0 && error == 0) error = errno;
+  return error;
 }
 
 template <class Sample>
@@ -287,17 +315,24 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
     throw WriteFailure(targetPath, "frame in \"" + hostkit::PixelFormatName(frame.pixelFormat()) +
                                        "\", not the format of its depth");
   }
+  // Outlives the writer, whose destructor may still write to it.
+  OIIO::Filesystem::IOVecOutput memory;
   auto output = OIIO::ImageOutput::create(writePath);
   if (!output) throw WriteFailure(targetPath, "no image format is known for this file name");
+  const bool inMemory = EncodesInMemory(*output) && output->set_ioproxy(&memory);
+  // Only a writer to the file can have been stopped by the file system.
+  const auto failure = [&] {
+    const std::string why = output->geterror();
+    return WriteFailure(targetPath, inMemory ? WithTargetName(why, writePath, targetPath)
+                                             : WriterFailure(why, writePath, targetPath));
+  };
   const int channels = withAlpha && output->supports("alpha") ? 4 : 3;
   OIIO::ImageSpec imageSpec(frame.width(), frame.height(), channels, TypeOf(depth));
   imageSpec.attribute("oiio:UnassociatedAlpha", 1);
   // No time stamp inside the file (TIFF would take the clock's): a frame renders to the same
   // bytes whenever and wherever it is rendered.
   imageSpec.attribute("DateTime", "");
-  if (!output->open(writePath, imageSpec)) {
-    throw WriteFailure(targetPath, WriterFailure(output->geterror(), writePath, targetPath));
-  }
+  if (!output->open(writePath, imageSpec)) throw failure();
   bool written = false;
   switch (depth) {
     case SampleDepth::Uint8:
@@ -314,8 +349,11 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
           output->write_image(OIIO::TypeDesc::FLOAT, BgraToStored<float>(frame, channels).data());
       break;
   }
-  if (!written || !output->close()) {
-    throw WriteFailure(targetPath, WriterFailure(output->geterror(), writePath, targetPath));
+  if (!written || !output->close()) throw failure();
+  if (inMemory) {
+    if (const int error = WriteBytes(writePath, memory.buffer()); error != 0) {
+      throw WriteFailure(targetPath, std::strerror(error));
+    }
   }
   CheckWrittenImage(writePath, targetPath, frame.width(), frame.height());
 }
