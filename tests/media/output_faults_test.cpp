@@ -57,21 +57,26 @@ class OutputFaults : public cli_test::CliTest {
   bool mounted_ = false;
 };
 
-// The PNG writer does not report a short write and the JPEG library ends the process on one; the
-// others report it. Whatever the writer, the limit is named.
+// The PNG and SGI writers do not report a short write and the JPEG library ends the process on
+// one; the others report it. Whatever the writer, the limit is named.
 TEST_F(OutputFaults, FileSizeLimitKeepsTheEarlierOutput) {
   struct Case {
     std::string output;
     std::string command;
+    // The SGI writer gives up at its first large write, so its file is cut short well before the
+    // limit, where the cause cannot be seen.
+    std::string reason = "File too large";
   };
   const std::vector<Case> cases = {
       {"out.png", "render card.png out.png"},
       {"out.jpg", "render card.png out.jpg"},
       {"out.exr", "render card.png out.exr"},
       {"out.tif", "render card.png out.tif"},
+      {"out.sgi", "render card.png out.sgi", "reads back cut short"},
       {"out.raw", "render card.png out.raw"},
       {"out.0000.png", "render card.png out.mkv -q && $LC render out.mkv out.%04d.png -q"},
       {"plot.png", "plot plot.png"},
+      {"plot.jpg", "plot plot.jpg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
@@ -82,7 +87,7 @@ TEST_F(OutputFaults, FileSizeLimitKeepsTheEarlierOutput) {
             : "ulimit -f 4; $LC " + c.command;
     std::vector<std::string> files = {"card.png", c.output};
     if (c.output == "out.0000.png") files = {"card.png", "out.0000.png", "out.mkv"};
-    ExpectKept(limited, c.output, {c.output, "File too large"}, files);
+    ExpectKept(limited, c.output, {c.output, c.reason}, files);
     std::filesystem::remove(Path(c.output));
     std::filesystem::remove(Path("out.mkv"));
   }

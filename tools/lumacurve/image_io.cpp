@@ -3,6 +3,7 @@
 #include "image_io.h"
 
 #include <OpenImageIO/filesystem.h>
+#include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imageio.h>
 #include <fcntl.h>
 #include <hostkit/pixel_format.h>
@@ -44,6 +45,10 @@ std::runtime_error ReadFailure(const std::string& path, const std::string& why) 
 bool PrintsOnStandardError(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // The SGI writer's short writes go unreported too; its file names end in any of these.
+  for (const char* sgi : {".sgi", ".rgb", ".rgba", ".bw", ".int", ".inta"}) {
+    if (extension == sgi) return true;
+  }
   return extension == ".png";
 }
 
@@ -103,6 +108,10 @@ std::string WriterFailure(const std::string& why, const std::string& writePath,
 bool DecodesInFull(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  // The SGI writer's short writes go unreported too; its file names end in any of these.
+  for (const char* sgi : {".sgi", ".rgb", ".rgba", ".bw", ".int", ".inta"}) {
+    if (extension == sgi) return true;
+  }
   return extension == ".png";
 }
 
@@ -309,12 +318,13 @@ void CheckImageWritable(const std::string& path) {
   }
 }
 
-void WriteImage(const std::string& writePath, const std::string& targetPath,
-                const hostkit::Frame& frame, bool withAlpha, SampleDepth depth) {
-  if (frame.pixelFormat() != RgbFormatFor(depth)) {
-    throw WriteFailure(targetPath, "frame in \"" + hostkit::PixelFormatName(frame.pixelFormat()) +
-                                       "\", not the format of its depth");
-  }
+namespace {
+
+// Opens a writer for writePath with the spec makeSpec gives for it, has writePixels write the
+// image to it and closes it, then writes the bytes out where the writer encoded them in memory.
+template <typename MakeSpec, typename WritePixels>
+void WriteThroughImageOutput(const std::string& writePath, const std::string& targetPath,
+                             MakeSpec makeSpec, WritePixels writePixels) {
   // Outlives the writer, whose destructor may still write to it.
   OIIO::Filesystem::IOVecOutput memory;
   auto output = OIIO::ImageOutput::create(writePath);
@@ -326,36 +336,60 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
     return WriteFailure(targetPath, inMemory ? WithTargetName(why, writePath, targetPath)
                                              : WriterFailure(why, writePath, targetPath));
   };
-  const int channels = withAlpha && output->supports("alpha") ? 4 : 3;
-  OIIO::ImageSpec imageSpec(frame.width(), frame.height(), channels, TypeOf(depth));
-  imageSpec.attribute("oiio:UnassociatedAlpha", 1);
-  // No time stamp inside the file (TIFF would take the clock's): a frame renders to the same
-  // bytes whenever and wherever it is rendered.
-  imageSpec.attribute("DateTime", "");
+  const OIIO::ImageSpec imageSpec = makeSpec(*output);
   if (!output->open(writePath, imageSpec)) throw failure();
-  bool written = false;
-  switch (depth) {
-    case SampleDepth::Uint8:
-      written =
-          output->write_image(OIIO::TypeDesc::UINT8, BgraToStored<uint8_t>(frame, channels).data());
-      break;
-    case SampleDepth::Uint16:
-      written = output->write_image(OIIO::TypeDesc::UINT16,
-                                    BgraToStored<uint16_t>(frame, channels).data());
-      break;
-    case SampleDepth::Half:
-    case SampleDepth::Float:
-      written =
-          output->write_image(OIIO::TypeDesc::FLOAT, BgraToStored<float>(frame, channels).data());
-      break;
-  }
-  if (!written || !output->close()) throw failure();
+  if (!writePixels(*output, imageSpec) || !output->close()) throw failure();
   if (inMemory) {
     if (const int error = WriteBytes(writePath, memory.buffer()); error != 0) {
       throw WriteFailure(targetPath, std::strerror(error));
     }
   }
+}
+
+}  // namespace
+
+void WriteImage(const std::string& writePath, const std::string& targetPath,
+                const hostkit::Frame& frame, bool withAlpha, SampleDepth depth) {
+  if (frame.pixelFormat() != RgbFormatFor(depth)) {
+    throw WriteFailure(targetPath, "frame in \"" + hostkit::PixelFormatName(frame.pixelFormat()) +
+                                       "\", not the format of its depth");
+  }
+  const auto makeSpec = [&](const OIIO::ImageOutput& output) {
+    const int channels = withAlpha && output.supports("alpha") ? 4 : 3;
+    OIIO::ImageSpec imageSpec(frame.width(), frame.height(), channels, TypeOf(depth));
+    imageSpec.attribute("oiio:UnassociatedAlpha", 1);
+    // No time stamp inside the file (TIFF would take the clock's): a frame renders to the same
+    // bytes whenever and wherever it is rendered.
+    imageSpec.attribute("DateTime", "");
+    return imageSpec;
+  };
+  const auto writePixels = [&](OIIO::ImageOutput& output, const OIIO::ImageSpec& imageSpec) {
+    const int channels = imageSpec.nchannels;
+    switch (depth) {
+      case SampleDepth::Uint8:
+        return output.write_image(OIIO::TypeDesc::UINT8,
+                                  BgraToStored<uint8_t>(frame, channels).data());
+      case SampleDepth::Uint16:
+        return output.write_image(OIIO::TypeDesc::UINT16,
+                                  BgraToStored<uint16_t>(frame, channels).data());
+      case SampleDepth::Half:
+      case SampleDepth::Float:
+        break;
+    }
+    return output.write_image(OIIO::TypeDesc::FLOAT, BgraToStored<float>(frame, channels).data());
+  };
+  WriteThroughImageOutput(writePath, targetPath, makeSpec, writePixels);
   CheckWrittenImage(writePath, targetPath, frame.width(), frame.height());
+}
+
+void WriteImageBuffer(const std::string& writePath, const std::string& targetPath,
+                      const OIIO::ImageBuf& image, OIIO::TypeDesc sampleType) {
+  OIIO::ImageSpec imageSpec = image.spec();
+  imageSpec.set_format(sampleType);
+  WriteThroughImageOutput(
+      writePath, targetPath, [&](const OIIO::ImageOutput&) { return imageSpec; },
+      [&](OIIO::ImageOutput& output, const OIIO::ImageSpec&) { return image.write(&output); });
+  CheckWrittenImage(writePath, targetPath, image.spec().width, image.spec().height);
 }
 
 void CheckWrittenImage(const std::string& writePath, const std::string& targetPath, int width,

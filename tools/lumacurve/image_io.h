@@ -2,6 +2,7 @@
 // that 8-bit and 16-bit pictures pass through exactly, and reordered into the RGB host formats.
 #pragma once
 
+#include <OpenImageIO/imagebuf.h>
 #include <hostkit/frame.h>
 
 #include <cstdint>
@@ -39,8 +40,14 @@ void CheckImageWritable(const std::string& path);
 void WriteImage(const std::string& writePath, const std::string& targetPath,
                 const hostkit::Frame& frame, bool withAlpha, SampleDepth depth);
 
+// Writes image with samples of sampleType to writePath in the format its extension names, then
+// checks the written file with CheckWrittenImage. Errors name targetPath.
+void WriteImageBuffer(const std::string& writePath, const std::string& targetPath,
+                      const OIIO::ImageBuf& image, OIIO::TypeDesc sampleType);
+
 // Reads writePath back and throws std::runtime_error naming targetPath unless it holds a
-// width × height image. Writers whose short writes go unreported (PNG's) are decoded in full.
+// width × height image. Writers whose short writes go unreported (PNG's, SGI's) are decoded in
+// full.
 void CheckWrittenImage(const std::string& writePath, const std::string& targetPath, int width,
                        int height);
 

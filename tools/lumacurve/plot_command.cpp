@@ -44,12 +44,7 @@ void RunPlotCommand(const PlotRequest& request, const std::string& pluginPath) {
 
   const PlotCanvas canvas = DrawCurvePlot(*host, values, title);
   AtomicOutput output(request.output);
-  if (!canvas.image().write(output.temporaryPath(), OIIO::TypeDesc::UINT8)) {
-    throw std::runtime_error("cannot write \"" + request.output +
-                             "\": " + canvas.image().geterror());
-  }
-  const OIIO::ROI written = canvas.image().roi();
-  CheckWrittenImage(output.temporaryPath(), request.output, written.width(), written.height());
+  WriteImageBuffer(output.temporaryPath(), request.output, canvas.image(), OIIO::TypeDesc::UINT8);
   output.Commit();
 }
 
