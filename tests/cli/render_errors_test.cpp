@@ -77,6 +77,7 @@ TEST_F(RenderErrors, OneLineNamingTheFaultAndNoOutput) {
       {"downsample", {"--downsample", "0/1,1/1"}, {"--downsample", "0/1,1/1"}},
       {"pixel aspect", {"--pixel-aspect", "1/0"}, {"--pixel-aspect", "1/0"}},
       {"depth", {"--depth", "12"}, {"--depth", "12"}},
+      {"depth the format cannot hold", {"--depth", "float"}, {"--depth float", "out.png"}},
       {"raw size without raw input", {"--raw-size", "8x4"}, {"--raw-size", "in.png"}},
   };
   ExpectEachRefused({"render", Path("in.png"), Path("out.png")}, cases);

@@ -156,6 +156,14 @@ TEST_F(RenderParity, ImageFilesOfEachKind) {
        {"deep.tif", TypeDesc::UINT16},
        {VX_PIXEL_FORMAT_BGRA_8U, VX_PIXEL_FORMAT_VUYA_601_32F, VX_PIXEL_FORMAT_BGRA_16U},
        {"--depth", "16"}});
+  // PNG holds no float: a float picture goes in as deep as it can, not as the writer's 8 bits.
+  ExpectParity<float, uint16_t>(
+      {"float EXR into a 16-bit PNG",
+       {11, 5, 3},
+       {"in.exr", TypeDesc::FLOAT},
+       {"out.png", TypeDesc::UINT16},
+       {VX_PIXEL_FORMAT_BGRA_32F, VX_PIXEL_FORMAT_VUYA_601_32F, VX_PIXEL_FORMAT_BGRA_16U},
+       {}});
 }
 
 TEST_F(RenderParity, HalfExrIsWrittenAsHalfUnlessDepthSaysOtherwise) {

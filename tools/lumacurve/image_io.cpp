@@ -312,6 +312,18 @@ ImageFrame ReadImage(const std::string& path, uint64_t maxPixels) {
   }
 }
 
+SampleDepth WritableDepth(const std::string& path, SampleDepth depth) {
+  const auto output = OIIO::ImageOutput::create(path);
+  if (!output) return depth;
+  const std::string_view format = output->format_name();
+  // Asked for more, these writers quietly fall back to 8 bits.
+  for (const char* eightBits : {"jpeg", "bmp", "targa", "gif", "webp", "ico"}) {
+    if (format == eightBits) return SampleDepth::Uint8;
+  }
+  const bool sixteenBits = format == "png" || format == "sgi" || format == "pnm";
+  return sixteenBits && depth != SampleDepth::Uint8 ? SampleDepth::Uint16 : depth;
+}
+
 void CheckImageWritable(const std::string& path) {
   if (!OIIO::ImageOutput::create(path)) {
     throw WriteFailure(path, "no image format is known for this file name");

@@ -31,6 +31,10 @@ SampleDepth DepthOfFormat(uint32_t pixelFormat);
 // line that includes whatever the image libraries said.
 ImageFrame ReadImage(const std::string& path, uint64_t maxPixels);
 
+// depth, or the deepest samples short of it that the format path names holds (PNG: 16-bit, not
+// float; JPEG: 8-bit), for the formats whose writers would otherwise fall back to 8 bits.
+SampleDepth WritableDepth(const std::string& path, SampleDepth depth);
+
 // Throws std::runtime_error naming the file when no image format is known for its extension.
 void CheckImageWritable(const std::string& path);
 

@@ -68,7 +68,7 @@ FrameSink MakePictureSink(std::function<std::string(int64_t)> pathFor,
       return;
     }
     {
-      const SampleDepth written = depth.value_or(frame.depth);
+      const SampleDepth written = WritableDepth(path, depth.value_or(frame.depth));
       WriteImage(output.temporaryPath(), path, ConvertFrame(frame.frame, RgbFormatFor(written)),
                  frame.hasAlpha, written);
     }

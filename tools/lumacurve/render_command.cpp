@@ -137,6 +137,13 @@ void CheckMediaOptions(const RenderRequest& request, const RenderPlan& plan) {
     Refuse("--frame-rate applies to a video made from pictures or raw frames; \"" + request.input +
            "\" keeps its own");
   }
+  if (plan.depth && !plan.out.raw && !videoOut && plan.out.medium != Medium::Stream) {
+    const std::string written = plan.out.pattern ? FramePath(*plan.out.pattern, 0) : request.output;
+    if (WritableDepth(written, *plan.depth) != *plan.depth) {
+      Refuse("--depth " + *request.depth + ": \"" + request.output +
+             "\" cannot hold samples that deep (PNG holds 8 or 16 bits, JPEG 8)");
+    }
+  }
   if (plan.depth && (plan.out.raw || videoOut)) {
     Refuse("--depth does not apply to the " + std::string(videoOut ? "video" : "raw") +
            " output \"" + request.output + "\", which is written in " +
