@@ -2,6 +2,7 @@
 // format that keeps the source's depth and matrix, the other streams copied bit for bit, the
 // time stamps and tags kept; codecs by extension, proxies and raw pipes at full depth.
 #include <gtest/gtest.h>
+#include <hostkit/pixel_format.h>
 #include <vxfx/vxfx_suites.h>
 
 #include <cmath>
@@ -25,12 +26,12 @@ class VideoRender : public cli_test::CliTest {
   }
   // A clip of testsrc2 with a sine on a second stream, time stamps starting at 2 s.
   void MakeClip(const std::string& name, const std::string& pixelFormat, const std::string& colour,
-                const std::string& audio = "-c:a flac") {
+                const std::string& audio = "-c:a flac", const std::string& range = "tv") {
     Output(
         "ffmpeg -y -v error -f lavfi -i testsrc2=size=48x32:rate=25:duration=0.24 -f lavfi -i "
         "sine=duration=0.24 -pix_fmt " +
         pixelFormat + " -colorspace " + colour + " -color_primaries " + colour + " -color_trc " +
-        colour + " -color_range tv -c:v ffv1 " + audio + " -output_ts_offset 2 " + name);
+        colour + " -color_range " + range + " -c:v ffv1 " + audio + " -output_ts_offset 2 " + name);
   }
   std::string Probe(const std::string& entries, const std::string& file,
                     const std::string& select = "v") {
@@ -39,18 +40,21 @@ class VideoRender : public cli_test::CliTest {
   }
 };
 
-// Planar Y, U, V frames as ffmpeg's rawvideo holds them.
+// Planar Y, U, V frames (or Y alone, for grey) as ffmpeg's rawvideo holds them.
 struct PlanarLayout {
   int width = 0;
   int height = 0;
   int chromaShiftX = 0;
   int chromaShiftY = 0;
   int bytes = 1;  // per sample
+  bool grey = false;
   size_t PlaneSamples(int plane) const {
     return plane == 0 ? size_t(width) * size_t(height)
                       : size_t(width >> chromaShiftX) * size_t(height >> chromaShiftY);
   }
-  size_t FrameBytes() const { return (PlaneSamples(0) + 2 * PlaneSamples(1)) * size_t(bytes); }
+  size_t FrameBytes() const {
+    return (PlaneSamples(0) + (grey ? 0 : 2 * PlaneSamples(1))) * size_t(bytes);
+  }
 };
 
 int Sample(const std::vector<std::byte>& data, size_t at, int bytes) {
@@ -64,12 +68,18 @@ void PutSample(std::vector<std::byte>& data, size_t at, int bytes, int value) {
 }
 
 // What lumacurve must write for the decoded frames `in`: each frame handed to the effect in
-// `format` (chroma repeated over its block, float formats at the studio levels of the depth),
-// rendered through hostkit, and quantised back (chroma taken from the block's first pixel).
+// `format` (chroma repeated over its block, neutral for grey; float formats at the levels of the
+// depth and range), rendered through hostkit, and quantised back (chroma taken from the block's
+// first pixel).
 std::vector<std::byte> ExpectedFrames(const std::vector<std::byte>& in, const PlanarLayout& l,
-                                      int depth, uint32_t format) {
+                                      int depth, bool fullRange, uint32_t format) {
   const double scale = std::ldexp(1.0, depth - 8);
-  const bool isFloat = format == VX_PIXEL_FORMAT_VUYA_709_32F;
+  const double maxCode = std::ldexp(1.0, depth) - 1;
+  const double yZero = fullRange ? 0 : 16 * scale;
+  const double ySpan = fullRange ? maxCode : 219 * scale;
+  const double cZero = 128 * scale;
+  const double cSpan = fullRange ? maxCode : 224 * scale;
+  const bool isFloat = hostkit::BytesPerPixel(format) == 16;
   std::vector<std::byte> out(in.size());
   const size_t planeStart[3] = {0, l.PlaneSamples(0) * size_t(l.bytes),
                                 (l.PlaneSamples(0) + l.PlaneSamples(1)) * size_t(l.bytes)};
@@ -85,13 +95,13 @@ std::vector<std::byte> ExpectedFrames(const std::vector<std::byte>& in, const Pl
         const int cx = x >> l.chromaShiftX;
         const int cy = y >> l.chromaShiftY;
         const int luma = Sample(in, at(0, x, y), l.bytes);
-        const int cb = Sample(in, at(1, cx, cy), l.bytes);
-        const int cr = Sample(in, at(2, cx, cy), l.bytes);
+        const int cb = l.grey ? int(cZero) : Sample(in, at(1, cx, cy), l.bytes);
+        const int cr = l.grey ? int(cZero) : Sample(in, at(2, cx, cy), l.bytes);
         if (isFloat) {
           float* p = frame.RowAs<float>(y) + 4 * x;
-          p[0] = float((cr - 128 * scale) / (224 * scale));
-          p[1] = float((cb - 128 * scale) / (224 * scale));
-          p[2] = float((luma - 16 * scale) / (219 * scale));
+          p[0] = float((cr - cZero) / cSpan);
+          p[1] = float((cb - cZero) / cSpan);
+          p[2] = float((luma - yZero) / ySpan);
           p[3] = 1.0f;
         } else {
           uint8_t* p = frame.RowAs<uint8_t>(y) + 4 * x;
@@ -105,15 +115,16 @@ std::vector<std::byte> ExpectedFrames(const std::vector<std::byte>& in, const Pl
     const hostkit::Frame rendered = cli_test::RenderThroughHost(frame, media_test::kEffectValues);
     const auto code = [&](int x, int y, int channel) {
       if (!isFloat) return int(rendered.RowAs<uint8_t>(y)[4 * x + channel]);
-      const double zero = channel == 2 ? 16 * scale : 128 * scale;
-      const double span = channel == 2 ? 219 * scale : 224 * scale;
+      const double zero = channel == 2 ? yZero : cZero;
+      const double span = channel == 2 ? ySpan : cSpan;
       const double value =
           std::floor(zero + double(rendered.RowAs<float>(y)[4 * x + channel]) * span + 0.5);
-      return int(std::clamp(value, 0.0, std::ldexp(1.0, depth) - 1));
+      return int(std::clamp(value, 0.0, maxCode));
     };
     for (int y = 0; y < l.height; ++y) {
       for (int x = 0; x < l.width; ++x) {
         PutSample(out, at(0, x, y), l.bytes, code(x, y, 2));
+        if (l.grey) continue;
         if ((x & ((1 << l.chromaShiftX) - 1)) == 0 && (y & ((1 << l.chromaShiftY) - 1)) == 0) {
           PutSample(out, at(1, x >> l.chromaShiftX, y >> l.chromaShiftY), l.bytes, code(x, y, 1));
           PutSample(out, at(2, x >> l.chromaShiftX, y >> l.chromaShiftY), l.bytes, code(x, y, 0));
@@ -128,26 +139,32 @@ TEST_F(VideoRender, FramesStreamsTimeStampsAndTagsSurviveTheRoundTrip) {
   struct Case {
     std::string pixelFormat;
     std::string colour;
+    std::string range;
     PlanarLayout layout;
     int depth;
     uint32_t effectFormat;
   };
   const std::vector<Case> cases = {
-      {"yuv422p10le", "bt709", {48, 32, 1, 0, 2}, 10, VX_PIXEL_FORMAT_VUYA_709_32F},
-      {"yuv420p", "smpte170m", {48, 32, 1, 1, 1}, 8, VX_PIXEL_FORMAT_VUYA_601_8U},
+      {"yuv422p10le", "bt709", "tv", {48, 32, 1, 0, 2}, 10, VX_PIXEL_FORMAT_VUYA_709_32F},
+      {"yuv420p", "smpte170m", "tv", {48, 32, 1, 1, 1}, 8, VX_PIXEL_FORMAT_VUYA_601_8U},
+      // Grey goes as Y beside neutral chroma: the codes themselves at 8 bits in studio range,
+      // float levels otherwise.
+      {"gray", "smpte170m", "tv", {48, 32, 0, 0, 1, true}, 8, VX_PIXEL_FORMAT_VUYA_601_8U},
+      {"gray16le", "bt709", "pc", {48, 32, 0, 0, 2, true}, 16, VX_PIXEL_FORMAT_VUYA_709_32F},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pixelFormat);
-    MakeClip("in.mkv", c.pixelFormat, c.colour);
+    MakeClip("in.mkv", c.pixelFormat, c.colour, "-c:a flac", c.range);
     Output("$LC render in.mkv out.mkv -q -j 2 " + kEffectArgs);
     Output("ffmpeg -y -v error -i in.mkv -f rawvideo -pix_fmt " + c.pixelFormat + " in.yuv");
     Output("ffmpeg -y -v error -i out.mkv -f rawvideo -pix_fmt " + c.pixelFormat + " out.yuv");
     const std::vector<std::byte> decoded = cli_test::ReadBytes(Path("in.yuv"));
     ASSERT_EQ(decoded.size(), 6 * c.layout.FrameBytes());
     EXPECT_TRUE(cli_test::ReadBytes(Path("out.yuv")) ==
-                ExpectedFrames(decoded, c.layout, c.depth, c.effectFormat));
-    // The effect did change the picture, so the comparison above means something.
-    EXPECT_FALSE(cli_test::ReadBytes(Path("out.yuv")) == decoded);
+                ExpectedFrames(decoded, c.layout, c.depth, c.range == "pc", c.effectFormat));
+    // The effect did change the colour pictures, so the comparison above means something; grey
+    // has no saturation for these settings to act on, so it must come back bit for bit.
+    EXPECT_EQ(cli_test::ReadBytes(Path("out.yuv")) == decoded, c.layout.grey);
 
     EXPECT_EQ(Output("ffmpeg -y -v error -i in.mkv -map 0:a -c copy -f md5 -"),
               Output("ffmpeg -y -v error -i out.mkv -map 0:a -c copy -f md5 -"));

@@ -84,7 +84,21 @@ bool IsYuv(AVPixelFormat format) {
 
 bool HasAlpha(AVPixelFormat format) { return (Descriptor(format).flags & AV_PIX_FMT_FLAG_ALPHA); }
 
+// Integer grey of 8 to 16 bits, with or without alpha: only Y (and A) to move, in any layout that
+// libavutil's per-component line access reads and writes exactly.
+bool IsGrey(AVPixelFormat format) {
+  const AVPixFmtDescriptor& d = Descriptor(format);
+  const uint64_t excluded = AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL |
+                            AV_PIX_FMT_FLAG_BAYER | AV_PIX_FMT_FLAG_FLOAT |
+                            AV_PIX_FMT_FLAG_BITSTREAM;
+  return (d.flags & excluded) == 0 && d.nb_components <= 2 && d.comp[0].depth >= 8 &&
+         d.comp[0].depth <= 16;
+}
+
+// Grey without a range tag is full range, as libswscale and picture files take it; YUV without
+// one is studio range unless its format's name says otherwise.
 bool IsFullRange(AVColorRange range, AVPixelFormat format) {
+  if (IsGrey(format)) return range != AVCOL_RANGE_MPEG;
   return range == AVCOL_RANGE_JPEG || std::string(Descriptor(format).name).rfind("yuvj", 0) == 0;
 }
 
@@ -223,6 +237,74 @@ void UnpackPlanes(const hostkit::Frame& in, const Levels& inLevels, AVFrame& pla
   }
 }
 
+// Grey (and alpha) as the effect's Y (and A) beside neutral chroma, which no matrix alters, so
+// that an untouched grey pixel comes back as it went.
+template <class Out>
+void PackGrey(const AVFrame& grey, const Levels& greyLevels, hostkit::Frame& out,
+              const Levels& outLevels) {
+  const AVPixFmtDescriptor& d = Descriptor(static_cast<AVPixelFormat>(grey.format));
+  const bool alpha = d.nb_components == 2;
+  const std::vector<Out> yTable = CodeTable<Out>(greyLevels, outLevels, 'y');
+  const std::vector<Out> aTable =
+      alpha ? CodeTable<Out>(greyLevels, outLevels, 'a') : std::vector<Out>{};
+  const Out neutral = static_cast<Out>(outLevels.cZero);
+  const Out opaque = static_cast<Out>(outLevels.maxCode);
+  const uint8_t* planes[4] = {grey.data[0], grey.data[1], grey.data[2], grey.data[3]};
+  std::vector<uint16_t> luma(static_cast<size_t>(out.width()));
+  std::vector<uint16_t> a(alpha ? luma.size() : 0);
+  for (int32_t y = 0; y < out.height(); ++y) {
+    av_read_image_line2(luma.data(), planes, grey.linesize, &d, 0, y, 0, out.width(), 0, 2);
+    if (alpha) av_read_image_line2(a.data(), planes, grey.linesize, &d, 0, y, 1, out.width(), 0, 2);
+    Out* pixel = out.RowAs<Out>(y);
+    for (size_t x = 0; x < luma.size(); ++x, pixel += 4) {
+      pixel[0] = neutral;
+      pixel[1] = neutral;
+      pixel[2] = yTable[luma[x]];
+      pixel[3] = alpha ? aTable[a[x]] : opaque;
+    }
+  }
+}
+
+// The line writer ORs each component into place, so the planes must start out zero.
+void ClearPlanes(AVFrame& frame) {
+  for (int plane = 0; plane < 4 && frame.data[plane] != nullptr; ++plane) {
+    std::memset(frame.data[plane], 0,
+                static_cast<size_t>(frame.linesize[plane]) * static_cast<size_t>(frame.height));
+  }
+}
+
+// The effect's Y (and A) into grey; the chroma is dropped, as the effect changes only luma.
+template <class In>
+void UnpackGrey(const hostkit::Frame& in, const Levels& inLevels, AVFrame& grey,
+                const Levels& greyLevels) {
+  const AVPixFmtDescriptor& d = Descriptor(static_cast<AVPixelFormat>(grey.format));
+  const bool alpha = d.nb_components == 2;
+  std::vector<uint16_t> yTable, aTable;
+  if (inLevels.integer) {
+    yTable = CodeTable<uint16_t>(inLevels, greyLevels, 'y');
+    aTable = CodeTable<uint16_t>(inLevels, greyLevels, 'a');
+  }
+  const auto map = [&](In value, const std::vector<uint16_t>& table, double zero, double span) {
+    if constexpr (std::is_floating_point_v<In>) {
+      return static_cast<uint16_t>(ToCode(static_cast<double>(value), zero, span, greyLevels));
+    } else {
+      return table[value];
+    }
+  };
+  ClearPlanes(grey);
+  std::vector<uint16_t> luma(static_cast<size_t>(in.width()));
+  std::vector<uint16_t> a(alpha ? luma.size() : 0);
+  for (int32_t y = 0; y < in.height(); ++y) {
+    const In* pixel = in.RowAs<In>(y);
+    for (size_t x = 0; x < luma.size(); ++x, pixel += 4) {
+      luma[x] = map(pixel[2], yTable, greyLevels.yZero, greyLevels.ySpan);
+      if (alpha) a[x] = map(pixel[3], aTable, 0, greyLevels.maxCode);
+    }
+    av_write_image_line2(luma.data(), grey.data, grey.linesize, &d, 0, y, 0, in.width(), 2);
+    if (alpha) av_write_image_line2(a.data(), grey.data, grey.linesize, &d, 0, y, 1, in.width(), 2);
+  }
+}
+
 template <class Plane>
 void PackInto(const AVFrame& planes, const Levels& planeLevels, hostkit::Frame& out) {
   const Levels outLevels = EffectLevels(out.pixelFormat());
@@ -246,6 +328,53 @@ void UnpackFrom(const hostkit::Frame& in, AVFrame& planes, const Levels& planeLe
       return UnpackPlanes<uint16_t, Plane>(in, inLevels, planes, planeLevels);
     default:
       return UnpackPlanes<float, Plane>(in, inLevels, planes, planeLevels);
+  }
+}
+
+// The YUV effect format grey travels in: the effect's own, or for an RGB effect format a float
+// one, through which R, G and B all carry Y since the chroma is neutral. Only the way back from
+// RGB weighs R, G and B, by the grey picture's matrix.
+uint32_t GreyCarrier(uint32_t effectFormat, Matrix matrix) {
+  if (IsEffectYuv(effectFormat)) return effectFormat;
+  return matrix == Matrix::Bt601 ? VX_PIXEL_FORMAT_VUYA_601_32F : VX_PIXEL_FORMAT_VUYA_709_32F;
+}
+
+hostkit::Frame GreyToEffect(const AVFrame& grey, bool fullRange, uint32_t effectFormat) {
+  const uint32_t carrier = GreyCarrier(effectFormat, Matrix::Bt709);
+  hostkit::Frame out(carrier, grey.width, grey.height);
+  const Levels greyLevels =
+      CodeLevels(PixelFormatDepth(static_cast<AVPixelFormat>(grey.format)), fullRange);
+  const Levels outLevels = EffectLevels(carrier);
+  switch (hostkit::BytesPerPixel(carrier)) {
+    case 4:
+      PackGrey<uint8_t>(grey, greyLevels, out, outLevels);
+      break;
+    case 8:
+      PackGrey<uint16_t>(grey, greyLevels, out, outLevels);
+      break;
+    default:
+      PackGrey<float>(grey, greyLevels, out, outLevels);
+  }
+  if (carrier == effectFormat) return out;
+  return ConvertFrame(out, effectFormat);
+}
+
+void EffectToGrey(const hostkit::Frame& rendered, bool fullRange, Matrix matrix, AVFrame& grey) {
+  const uint32_t carrier = GreyCarrier(rendered.pixelFormat(), matrix);
+  const bool direct = carrier == rendered.pixelFormat();
+  const hostkit::Frame converted =
+      direct ? hostkit::Frame(carrier, 0, 0) : ConvertFrame(rendered, carrier);
+  const hostkit::Frame& yuv = direct ? rendered : converted;
+  const Levels greyLevels =
+      CodeLevels(PixelFormatDepth(static_cast<AVPixelFormat>(grey.format)), fullRange);
+  const Levels inLevels = EffectLevels(carrier);
+  switch (hostkit::BytesPerPixel(carrier)) {
+    case 4:
+      return UnpackGrey<uint8_t>(yuv, inLevels, grey, greyLevels);
+    case 8:
+      return UnpackGrey<uint16_t>(yuv, inLevels, grey, greyLevels);
+    default:
+      return UnpackGrey<float>(yuv, inLevels, grey, greyLevels);
   }
 }
 
@@ -299,11 +428,7 @@ template <class In>
 void BgraToDirectRgb(const hostkit::Frame& in, AVFrame& out) {
   const AVPixFmtDescriptor& d = Descriptor(static_cast<AVPixelFormat>(out.format));
   const uint64_t inMax = std::numeric_limits<In>::max();
-  // The line writer ORs each component into place, so the planes start out zero.
-  for (int plane = 0; plane < 4 && out.data[plane] != nullptr; ++plane) {
-    std::memset(out.data[plane], 0,
-                static_cast<size_t>(out.linesize[plane]) * static_cast<size_t>(out.height));
-  }
+  ClearPlanes(out);
   std::vector<uint16_t> line(static_cast<size_t>(in.width()));
   for (int32_t y = 0; y < in.height(); ++y) {
     const In* row = in.RowAs<In>(y);
@@ -365,9 +490,13 @@ bool PixelFormatHasAlpha(AVPixelFormat format) { return HasAlpha(format); }
 
 uint32_t EffectFormatForVideo(const VideoPicture& source) {
   const int depth = PixelFormatDepth(source.pixelFormat);
-  if (IsYuv(source.pixelFormat)) {
+  const bool grey = IsGrey(source.pixelFormat);
+  if (IsYuv(source.pixelFormat) || grey) {
     const bool full = IsFullRange(source.range, source.pixelFormat);
-    switch (EffectiveMatrix(source.matrix, source.height)) {
+    Matrix matrix = EffectiveMatrix(source.matrix, source.height);
+    // Grey has no chroma for a matrix to act on, so a YUV format carries it whatever its tag.
+    if (grey && matrix == Matrix::Other) matrix = Matrix::Bt709;
+    switch (matrix) {
       case Matrix::Bt709:
         return depth == 8 && !full ? VX_PIXEL_FORMAT_VUYA_709_8U : VX_PIXEL_FORMAT_VUYA_709_32F;
       case Matrix::Bt601:
@@ -394,6 +523,16 @@ VideoToEffect::VideoToEffect(const VideoPicture& source, uint32_t effectFormat, 
                    SwsFlags(!scaled));
     SetColourDetails(sws_.get(), sourceTable, full, sourceTable, full);
     planes_ = AllocatePicture(swsTarget_, width, height);
+  } else if (IsGrey(source.pixelFormat)) {
+    grey_ = true;
+    // A proxy is scaled within the grey format itself, which leaves its levels alone (through
+    // RGB, studio-range codes below black would be clipped).
+    if (scaled) {
+      swsTarget_ = source.pixelFormat;
+      sws_ = MakeSws(source.width, source.height, source.pixelFormat, width, height, swsTarget_,
+                     SwsFlags(false));
+      planes_ = AllocatePicture(swsTarget_, width, height);
+    }
   } else if (IsDirectRgb(source.pixelFormat) && !scaled) {
     directRgb_ = true;
   } else {
@@ -424,6 +563,13 @@ hostkit::Frame VideoToEffect::Convert(const AVFrame& decoded) {
       PackInto<uint8_t>(*planes_, levels, out);
     }
     return out;
+  }
+  if (grey_) {
+    const bool full = IsFullRange(source_.range, source_.pixelFormat);
+    if (!sws_) return GreyToEffect(decoded, full, effectFormat_);
+    sws_scale(sws_.get(), decoded.data, decoded.linesize, 0, decoded.height, planes_->data,
+              planes_->linesize);
+    return GreyToEffect(*planes_, full, effectFormat_);
   }
   if (directRgb_) {
     const bool deep = PixelFormatDepth(source_.pixelFormat) > 8;
@@ -458,6 +604,8 @@ EffectToVideo::EffectToVideo(uint32_t effectFormat, const VideoPicture& target)
     sws_ = MakeSws(target.width, target.height, swsSource_, target.width, target.height,
                    target.pixelFormat, SwsFlags(true));
     SetColourDetails(sws_.get(), targetTable, full, targetTable, full);
+  } else if (IsGrey(target.pixelFormat)) {
+    grey_ = true;
   } else if (IsDirectRgb(target.pixelFormat)) {
     directRgb_ = true;
     swsSource_ = effectFormat == VX_PIXEL_FORMAT_BGRA_8U ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGRA64LE;
@@ -487,6 +635,11 @@ AvFramePtr EffectToVideo::Convert(const hostkit::Frame& rendered) {
     }
     sws_scale(sws_.get(), planes_->data, planes_->linesize, 0, target_.height, out->data,
               out->linesize);
+    return out;
+  }
+  if (grey_) {
+    EffectToGrey(rendered, IsFullRange(target_.range, target_.pixelFormat),
+                 EffectiveMatrix(target_.matrix, target_.height), *out);
     return out;
   }
   const uint32_t rgbFormat =

@@ -1,7 +1,8 @@
 // Decoded video pictures into the effect's pixel formats and back. Where the source's matrix and
 // the effect format's agree, Y, U and V travel as they are (only the chroma is resampled, and the
 // depth rescaled with exact level arithmetic); otherwise the picture goes through 16-bit RGB.
-// RGB video (lossless RGB masters) is moved sample by sample, since libswscale rounds it.
+// RGB video (lossless RGB masters) and grey are moved sample by sample, since libswscale rounds
+// them; grey goes as Y beside neutral chroma.
 #pragma once
 
 #include <hostkit/frame.h>
@@ -26,9 +27,10 @@ struct VideoPicture {
   AVFieldOrder fieldOrder = AV_FIELD_UNKNOWN;
 };
 
-// The effect format that keeps a source's depth and matrix: 8-bit studio-range YUV goes as
-// "vuya" (BT.601) or "vUYa" (BT.709), deeper or full-range YUV as "VUya" or "VUYA" (float),
-// 8-bit RGB as "bgra", deeper RGB, grey and other matrices as "Bgra".
+// The effect format that keeps a source's depth and matrix: 8-bit studio-range YUV or grey goes
+// as "vuya" (BT.601) or "vUYa" (BT.709), deeper or full-range YUV or grey as "VUya" or "VUYA"
+// (float; grey of another matrix as BT.709), 8-bit RGB as "bgra", deeper RGB and YUV of other
+// matrices as "Bgra". Grey without a range tag is full range.
 uint32_t EffectFormatForVideo(const VideoPicture& source);
 
 // The sample depth of a pixel format's first component.
@@ -50,6 +52,7 @@ class VideoToEffect {
   int height_;
   bool yuvRoute_ = false;
   bool directRgb_ = false;  // RGB moved sample by sample, without libswscale
+  bool grey_ = false;       // grey moved sample by sample, as Y beside neutral chroma
   AVPixelFormat swsTarget_ = AV_PIX_FMT_NONE;
   SwsContextPtr sws_;
   AvFramePtr planes_;
@@ -67,6 +70,7 @@ class EffectToVideo {
   VideoPicture target_;
   bool yuvRoute_ = false;
   bool directRgb_ = false;
+  bool grey_ = false;
   AVPixelFormat swsSource_ = AV_PIX_FMT_NONE;
   SwsContextPtr sws_;
   AvFramePtr planes_;

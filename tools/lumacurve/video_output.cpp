@@ -122,6 +122,13 @@ bool IsYuvFormat(AVPixelFormat format) {
   return d != nullptr && !(d->flags & AV_PIX_FMT_FLAG_RGB) && d->nb_components >= 3;
 }
 
+// Grey of any depth or kind: luma (and alpha) alone.
+bool IsGreyFormat(AVPixelFormat format) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+  return d != nullptr && !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) &&
+         d->nb_components <= 2;
+}
+
 }  // namespace
 
 bool IsVideoPath(const std::string& path) {
@@ -167,7 +174,11 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
 
   target_ = facts.picture;
   target_.pixelFormat = ChooseEncoderFormat(*codec, encoding, facts.picture);
-  if (!IsYuvFormat(target_.pixelFormat)) {
+  if (IsGreyFormat(target_.pixelFormat)) {
+    // Grey keeps the source's tags, its range above all; an RGB source's matrix means nothing
+    // to it.
+    if (target_.matrix == AVCOL_SPC_RGB) target_.matrix = AVCOL_SPC_UNSPECIFIED;
+  } else if (!IsYuvFormat(target_.pixelFormat)) {
     target_.matrix = AVCOL_SPC_RGB;
     target_.range = AVCOL_RANGE_JPEG;
   } else if (target_.matrix == AVCOL_SPC_RGB) {
