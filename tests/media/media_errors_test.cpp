@@ -174,3 +174,31 @@ TEST_F(MediaErrors, FailedWritesAndShortFramesLeaveNoOutput) {
 }
 
 }  // namespace
+
+// A damaged file that still decodes is rendered, with a word on each kind of damage: a file cut
+// short of what its header declares, and frames the decoder had to patch up.
+TEST_F(MediaErrors, DamageThatStillDecodesIsWarnedAbout) {
+  Ok("ffmpeg -v error -f lavfi -i testsrc2=size=160x90:rate=25 -frames:v 200 -c:v ffv1 long.mkv");
+  Ok("head -c $(( $(stat -c %s long.mkv) / 2 )) long.mkv > cut.mkv");
+  const RunResult cut = Run("$LC render cut.mkv cut-out.mkv -q");
+  EXPECT_EQ(cut.exitCode, 0) << cut.err;
+  EXPECT_NE(cut.err.find("\"cut.mkv\" ended after"), std::string::npos) << cut.err;
+  EXPECT_NE(cut.err.find("declares about 200; the file may be cut short"), std::string::npos)
+      << cut.err;
+
+  Ok("ffmpeg -v error -f lavfi -i testsrc2=size=320x180:rate=25 -frames:v 50 -c:v libx264 -g 25 "
+     "h.mp4");
+  // One bit of a slice in the second group of pictures: the decoder conceals it.
+  Ok("cp h.mp4 damaged.mp4 && at=$(( $(stat -c %s h.mp4) / 2 )) && "
+     "byte=$(od -An -tu1 -j $at -N1 h.mp4) && "
+     "printf \"\\\\$(printf %o $(( byte ^ 16 )))\" | "
+     "dd of=damaged.mp4 bs=1 seek=$at conv=notrunc status=none");
+  const RunResult damaged = Run("$LC render damaged.mp4 damaged-out.mkv -q");
+  EXPECT_EQ(damaged.exitCode, 0) << damaged.err;
+  EXPECT_NE(damaged.err.find("decoded with errors the decoder covered up"), std::string::npos)
+      << damaged.err;
+
+  const RunResult whole = Run("$LC render long.mkv long-out.mkv -q");
+  EXPECT_EQ(whole.exitCode, 0) << whole.err;
+  EXPECT_EQ(whole.err, "");
+}

@@ -5,6 +5,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <iostream>
 #include <stdexcept>
 
 #include "input_checks.h"
@@ -97,6 +98,24 @@ std::optional<int64_t> VideoInput::expectedFrames() const {
   return std::nullopt;
 }
 
+void VideoInput::WarnAboutDamage() const {
+  if (damaged_ > 0) {
+    std::cerr << "lumacurve: warning: \"" << path_ << "\": " << damaged_ << " frame"
+              << (damaged_ == 1 ? "" : "s") << " (the first is frame " << firstDamaged_
+              << ") decoded with errors the decoder covered up; the file may be damaged\n";
+  }
+  // A count the container states is exact; one from its duration may be a frame or so off, or
+  // more for a variable frame rate.
+  const AVStream* stream = format_->streams[videoStream_];
+  const std::optional<int64_t> expected = expectedFrames();
+  const int64_t slack = stream->nb_frames > 0 ? 0 : 1 + (expected ? *expected / 10 : 0);
+  if (expected && decoded_ + slack < *expected) {
+    std::cerr << "lumacurve: warning: \"" << path_ << "\" ended after " << decoded_
+              << " frames, where its header declares " << (stream->nb_frames > 0 ? "" : "about ")
+              << *expected << "; the file may be cut short\n";
+  }
+}
+
 void VideoInput::CopyOtherStreamsTo(std::shared_ptr<CopiedPackets> packets) {
   copied_ = std::move(packets);
 }
@@ -107,10 +126,16 @@ AvFramePtr VideoInput::NextPicture() {
     ThrowIfInterrupted();
     int result = avcodec_receive_frame(decoder_.get(), frame.get());
     if (result == 0) {
+      if (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0) {
+        if (damaged_++ == 0) firstDamaged_ = decoded_;
+      }
       ++decoded_;
       return frame;
     }
-    if (result == AVERROR_EOF) return nullptr;
+    if (result == AVERROR_EOF) {
+      WarnAboutDamage();
+      return nullptr;
+    }
     if (result != AVERROR(EAGAIN)) {
       throw InputFailure(
           path_, "cannot decode frame " + std::to_string(decoded_) + ": " + AvErrorText(result));

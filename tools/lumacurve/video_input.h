@@ -43,16 +43,22 @@ class VideoInput {
   void CopyOtherStreamsTo(std::shared_ptr<CopiedPackets> packets);
 
   // The next decoded picture, or null at the end. Throws std::runtime_error naming the file
-  // and the frame that could not be read or decoded, Interrupted on a signal.
+  // and the frame that could not be read or decoded, Interrupted on a signal. At the end, warns
+  // on standard error of frames the decoder had to patch up and of a file that ends well short
+  // of what its header declares: both are signs of a damaged file that still decodes.
   AvFramePtr NextPicture();
 
  private:
+  void WarnAboutDamage() const;
+
   std::string path_;
   AvInputPtr format_;
   AvCodecContextPtr decoder_;
   AvPacketPtr packet_;
   int videoStream_ = -1;
   int64_t decoded_ = 0;
+  int64_t damaged_ = 0;       // frames decoded with errors concealed
+  int64_t firstDamaged_ = 0;  // the first of them
   bool draining_ = false;
   VideoPicture picture_;
   std::shared_ptr<CopiedPackets> copied_;
