@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "media_test_support.h"
 
@@ -186,6 +187,25 @@ TEST_F(VideoRender, FramesStreamsTimeStampsAndTagsSurviveTheRoundTrip) {
     EXPECT_NEAR(outEnd, inEnd, 0.0015);
     std::filesystem::remove(Path("out.mkv"));
   }
+}
+
+// A Matroska file's attachments (a font for its subtitles) and chapters go on with it.
+TEST_F(VideoRender, AttachmentsAndChaptersAreKept) {
+  std::ofstream(Path("font.ttf")) << "not really a font, but bytes to carry";
+  std::ofstream(Path("chapters.txt"))
+      << ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=120\ntitle=One\n"
+         "[CHAPTER]\nTIMEBASE=1/1000\nSTART=120\nEND=240\ntitle=Two\n";
+  Output(
+      "ffmpeg -y -v error -f lavfi -i testsrc2=size=48x32:rate=25:duration=0.24 "
+      "-i chapters.txt -map 0 -map_chapters 1 -c:v ffv1 -attach font.ttf "
+      "-metadata:s:t mimetype=application/x-truetype-font in.mkv");
+  Output("$LC render in.mkv out.mkv -q " + kEffectArgs);
+  Output("ffmpeg -y -v error -dump_attachment:t:0 font-out.ttf -i out.mkv -f null - || true");
+  EXPECT_EQ(cli_test::ReadBytes(Path("font-out.ttf")), cli_test::ReadBytes(Path("font.ttf")));
+  EXPECT_EQ(Probe("stream_tags=filename,mimetype", "out.mkv", "t"),
+            Probe("stream_tags=filename,mimetype", "in.mkv", "t"));
+  const std::string chapters = "ffprobe -v error -show_chapters -of csv=p=0 ";
+  EXPECT_EQ(Output(chapters + "out.mkv"), Output(chapters + "in.mkv"));
 }
 
 TEST_F(VideoRender, CodecsByExtensionKeepTheDepthAndGiveTheSameBytesAtAnyJobCount) {

@@ -11,6 +11,7 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 #include "interruption.h"
 
@@ -129,6 +130,33 @@ bool IsGreyFormat(AVPixelFormat format) {
          d->nb_components <= 2;
 }
 
+// Attachments (fonts beside subtitles) are no codec a muxer lists: Matroska holds any of them,
+// with the file name and media type their tags carry.
+bool HoldsStream(const AVOutputFormat& container, const AVCodecParameters& stream) {
+  if (stream.codec_type == AVMEDIA_TYPE_ATTACHMENT) {
+    return std::string_view(container.name) == "matroska";
+  }
+  return avformat_query_codec(&container, stream.codec_id, FF_COMPLIANCE_NORMAL) != 0;
+}
+
+// The chapters, with their titles; a container without chapters leaves them out.
+void CopyChapters(const AVFormatContext& input, AVFormatContext& output) {
+  if (input.nb_chapters == 0) return;
+  output.chapters = static_cast<AVChapter**>(av_calloc(input.nb_chapters, sizeof(AVChapter*)));
+  if (output.chapters == nullptr) throw std::bad_alloc();
+  for (unsigned i = 0; i < input.nb_chapters; ++i) {
+    const AVChapter& chapter = *input.chapters[i];
+    auto* copy = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+    if (copy == nullptr) throw std::bad_alloc();
+    copy->id = chapter.id;
+    copy->time_base = chapter.time_base;
+    copy->start = chapter.start;
+    copy->end = chapter.end;
+    output.chapters[output.nb_chapters++] = copy;
+    av_dict_copy(&copy->metadata, chapter.metadata, 0);
+  }
+}
+
 }  // namespace
 
 bool IsVideoPath(const std::string& path) {
@@ -236,7 +264,7 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
       // timecode travels on in the video stream's "timecode" tag, from which the muxer writes
       // its track again.
       if (in->codecpar->codec_id == AV_CODEC_ID_NONE) continue;
-      if (avformat_query_codec(container, in->codecpar->codec_id, FF_COMPLIANCE_NORMAL) == 0) {
+      if (!HoldsStream(*container, *in->codecpar)) {
         throw OutputFailure(path, "a " + std::string(container->name) + " file cannot hold " +
                                       av_get_media_type_string(in->codecpar->codec_type) +
                                       " stream #" + std::to_string(i) + " (" +
@@ -253,6 +281,7 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
       streamMap_[i] = out->index;
       copiedTimeBases_[i] = in->time_base;
     }
+    CopyChapters(input, *container_);
   }
 
   if (!(container->flags & AVFMT_NOFILE)) {
