@@ -179,6 +179,55 @@ TEST_F(RenderParity, HalfExrIsWrittenAsHalfUnlessDepthSaysOtherwise) {
   EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::FLOAT);
 }
 
+// What a picture says beyond its pixels goes on to the output: its windows and chromaticities
+// here. Its channels beyond colour and alpha, and further pictures in the file, are warned about.
+TEST_F(RenderParity, PictureAttributesAreKeptAndWhatIsLeftOutIsNamed) {
+  OIIO::ImageSpec layered(8, 4, 4, OIIO::TypeDesc::FLOAT);
+  layered.channelnames = {"R", "G", "B", "Z"};
+  layered.alpha_channel = -1;
+  layered.x = 5;
+  layered.y = 3;
+  layered.full_width = 20;
+  layered.full_height = 10;
+  const float chromaticities[8] = {0.64f, 0.33f, 0.3f, 0.6f, 0.15f, 0.06f, 0.3127f, 0.329f};
+  layered.attribute("chromaticities", OIIO::TypeDesc(OIIO::TypeDesc::FLOAT, 8), chromaticities);
+  OIIO::ImageBuf source(layered);
+  const float grey[4] = {0.25f, 0.5f, 0.75f, 3.0f};
+  ASSERT_TRUE(OIIO::ImageBufAlgo::fill(source, grey));
+  ASSERT_TRUE(source.write(Path("layered.exr")));
+  const cli_test::RunResult layers =
+      RunLumacurve({"render", Path("layered.exr"), Path("out.exr"), "-q"});
+  ASSERT_EQ(layers.exitCode, 0) << layers.err;
+  EXPECT_NE(layers.err.find("channel Z left out"), std::string::npos) << layers.err;
+  auto written = OIIO::ImageInput::open(Path("out.exr"));
+  ASSERT_TRUE(written);
+  const OIIO::ImageSpec& kept = written->spec();
+  EXPECT_EQ(kept.nchannels, 3);
+  EXPECT_EQ(std::vector<int>({kept.x, kept.y, kept.full_width, kept.full_height}),
+            std::vector<int>({5, 3, 20, 10}));
+  const OIIO::ParamValue* keptChromaticities = kept.find_attribute("chromaticities");
+  ASSERT_NE(keptChromaticities, nullptr);
+  EXPECT_EQ(std::vector<float>(static_cast<const float*>(keptChromaticities->data()),
+                               static_cast<const float*>(keptChromaticities->data()) + 8),
+            std::vector<float>(chromaticities, chromaticities + 8));
+  written->close();
+
+  auto pages = OIIO::ImageOutput::create(Path("pages.tif"));
+  ASSERT_TRUE(pages);
+  const OIIO::ImageSpec page(8, 4, 3, OIIO::TypeDesc::UINT8);
+  const OIIO::ImageSpec both[2] = {page, page};
+  ASSERT_TRUE(pages->open(Path("pages.tif"), 2, both));
+  const std::vector<uint8_t> pixels(8 * 4 * 3, 90);
+  ASSERT_TRUE(pages->write_image(OIIO::TypeDesc::UINT8, pixels.data()));
+  ASSERT_TRUE(pages->open(Path("pages.tif"), page, OIIO::ImageOutput::AppendSubimage));
+  ASSERT_TRUE(pages->write_image(OIIO::TypeDesc::UINT8, pixels.data()));
+  ASSERT_TRUE(pages->close());
+  const cli_test::RunResult first =
+      RunLumacurve({"render", Path("pages.tif"), Path("first.tif"), "-q"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_NE(first.err.find("holds more than one picture"), std::string::npos) << first.err;
+}
+
 // An 8-bit studio-range frame with every sample in range.
 Frame MakeVuyaFrame(int32_t width, int32_t height) {
   Frame frame(VX_PIXEL_FORMAT_VUYA_601_8U, width, height);

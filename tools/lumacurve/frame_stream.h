@@ -7,11 +7,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "option_values.h"
 
 namespace lumacurve {
+
+struct PictureAttributes;
 
 struct MediaFrame {
   int64_t number = 0;  // the frame number keyframes and output patterns use
@@ -19,6 +22,8 @@ struct MediaFrame {
   // What a picture file was stored with, so that an image sink can write it back in kind.
   SampleDepth depth = SampleDepth::Float;
   bool hasAlpha = false;
+  // What a picture file said of its picture beyond the pixels, for a picture written from it.
+  std::shared_ptr<const PictureAttributes> attributes;
   // A video frame's presentation time and duration in its stream's time base.
   std::optional<int64_t> timestamp;
   int64_t duration = 0;

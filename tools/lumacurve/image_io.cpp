@@ -14,11 +14,13 @@
 #include <vxfx/vxfx_suites.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -216,6 +218,63 @@ std::vector<Sample> BgraToStored(const hostkit::Frame& frame, int channels) {
   return stored;
 }
 
+// Says once per run that a file's channels beyond colour and alpha (depth, object ids, a second
+// layer) are left out: the render and its output hold only those four.
+void WarnAboutUnusedChannels(const std::string& path, const OIIO::ImageSpec& imageSpec,
+                             const ChannelMap& map) {
+  std::string unused;
+  for (int c = 0; c < imageSpec.nchannels; ++c) {
+    if (c == map.red || c == map.green || c == map.blue || c == map.alpha) continue;
+    if (!unused.empty()) unused += ", ";
+    unused += c < static_cast<int>(imageSpec.channelnames.size()) ? imageSpec.channelnames[c]
+                                                                  : std::to_string(c);
+  }
+  static std::atomic<bool> warned{false};
+  if (unused.empty() || warned.exchange(true)) return;
+  std::cerr << "lumacurve: warning: \"" << path << "\": channel"
+            << (unused.find(',') == std::string::npos ? " " : "s ") << unused
+            << " left out (a render holds colour and alpha only)\n";
+}
+
+// Says once per run that a file holds more pictures than the first, which alone is rendered.
+void WarnAboutFurtherImages(const std::string& path, OIIO::ImageInput& input) {
+  static std::atomic<bool> warned{false};
+  if (!input.seek_subimage(1, 0) || warned.exchange(true)) return;
+  std::cerr << "lumacurve: warning: \"" << path
+            << "\" holds more than one picture; only the first is rendered\n";
+}
+
+// Tags that describe the picture rather than its encoding, which a writer of another format or
+// compression would otherwise lose or misread.
+bool DescribesThePicture(std::string_view name) {
+  for (const char* tag :
+       {"ICCProfile", "Orientation", "XResolution", "YResolution", "ResolutionUnit",
+        "PixelAspectRatio", "chromaticities", "ImageDescription", "Artist", "Copyright",
+        "DocumentName", "Keywords", "Make", "Model"}) {
+    if (name == tag) return true;
+  }
+  for (const char* prefix : {"Exif:", "GPS:", "IPTC:"}) {
+    if (name.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+std::shared_ptr<const PictureAttributes> AttributesOf(const OIIO::ImageSpec& imageSpec) {
+  auto attributes = std::make_shared<PictureAttributes>();
+  for (const OIIO::ParamValue& tag : imageSpec.extra_attribs) {
+    if (DescribesThePicture(tag.name().string())) attributes->tags.push_back(tag);
+  }
+  attributes->width = imageSpec.width;
+  attributes->height = imageSpec.height;
+  attributes->x = imageSpec.x;
+  attributes->y = imageSpec.y;
+  attributes->fullX = imageSpec.full_x;
+  attributes->fullY = imageSpec.full_y;
+  attributes->fullWidth = imageSpec.full_width;
+  attributes->fullHeight = imageSpec.full_height;
+  return attributes;
+}
+
 template <class Sample>
 ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
                   const std::string& path, OIIO::TypeDesc type, SampleDepth depth,
@@ -229,8 +288,10 @@ ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
   }
   const ChannelMap map = MapChannels(imageSpec);
   ImageFrame image{hostkit::Frame(RgbFormatFor(depth), imageSpec.width, imageSpec.height),
-                   map.alpha >= 0, depth};
+                   map.alpha >= 0, depth, nullptr};
   StoredToBgra(stored, imageSpec.nchannels, map, image.frame);
+  // The dimensions alone carry no channel names.
+  WarnAboutUnusedChannels(path, input.spec(), map);
   return image;
 }
 
@@ -274,6 +335,36 @@ SampleDepth DepthOfFormat(uint32_t pixelFormat) {
   }
 }
 
+namespace {
+
+// Integer pictures stay integers of their own width (8-bit, else 16-bit), so that a picture that
+// is not changed comes back bit for bit; anything with a fraction travels as float.
+ImageFrame ReadImagePixels(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
+                           const std::string& path, StandardErrorCapture& capture) {
+  switch (imageSpec.format.basetype) {
+    case OIIO::TypeDesc::UINT8:
+    case OIIO::TypeDesc::INT8:
+      return ReadAs<uint8_t>(input, imageSpec, path, OIIO::TypeDesc::UINT8, SampleDepth::Uint8,
+                             capture);
+    case OIIO::TypeDesc::UINT16:
+    case OIIO::TypeDesc::INT16:
+    case OIIO::TypeDesc::UINT32:
+    case OIIO::TypeDesc::INT32:
+    case OIIO::TypeDesc::UINT64:
+    case OIIO::TypeDesc::INT64:
+      return ReadAs<uint16_t>(input, imageSpec, path, OIIO::TypeDesc::UINT16, SampleDepth::Uint16,
+                              capture);
+    case OIIO::TypeDesc::HALF:
+      return ReadAs<float>(input, imageSpec, path, OIIO::TypeDesc::FLOAT, SampleDepth::Half,
+                           capture);
+    default:
+      return ReadAs<float>(input, imageSpec, path, OIIO::TypeDesc::FLOAT, SampleDepth::Float,
+                           capture);
+  }
+}
+
+}  // namespace
+
 ImageFrame ReadImage(const std::string& path, uint64_t maxPixels) {
   CheckRegularFile(path, "image");
   StandardErrorCapture capture(PrintsOnStandardError(path));
@@ -288,28 +379,10 @@ ImageFrame ReadImage(const std::string& path, uint64_t maxPixels) {
     throw ReadFailure(path, "the image holds no pixels");
   }
   if (imageSpec.depth > 1) throw ReadFailure(path, "volume images are not supported");
-  // Integer pictures stay integers of their own width (8-bit, else 16-bit), so that a picture
-  // that is not changed comes back bit for bit; anything with a fraction travels as float.
-  switch (imageSpec.format.basetype) {
-    case OIIO::TypeDesc::UINT8:
-    case OIIO::TypeDesc::INT8:
-      return ReadAs<uint8_t>(*input, imageSpec, path, OIIO::TypeDesc::UINT8, SampleDepth::Uint8,
-                             capture);
-    case OIIO::TypeDesc::UINT16:
-    case OIIO::TypeDesc::INT16:
-    case OIIO::TypeDesc::UINT32:
-    case OIIO::TypeDesc::INT32:
-    case OIIO::TypeDesc::UINT64:
-    case OIIO::TypeDesc::INT64:
-      return ReadAs<uint16_t>(*input, imageSpec, path, OIIO::TypeDesc::UINT16, SampleDepth::Uint16,
-                              capture);
-    case OIIO::TypeDesc::HALF:
-      return ReadAs<float>(*input, imageSpec, path, OIIO::TypeDesc::FLOAT, SampleDepth::Half,
-                           capture);
-    default:
-      return ReadAs<float>(*input, imageSpec, path, OIIO::TypeDesc::FLOAT, SampleDepth::Float,
-                           capture);
-  }
+  ImageFrame image = ReadImagePixels(*input, imageSpec, path, capture);
+  image.attributes = AttributesOf(input->spec());
+  WarnAboutFurtherImages(path, *input);
+  return image;
 }
 
 SampleDepth WritableDepth(const std::string& path, SampleDepth depth) {
@@ -361,7 +434,8 @@ void WriteThroughImageOutput(const std::string& writePath, const std::string& ta
 }  // namespace
 
 void WriteImage(const std::string& writePath, const std::string& targetPath,
-                const hostkit::Frame& frame, bool withAlpha, SampleDepth depth) {
+                const hostkit::Frame& frame, bool withAlpha, SampleDepth depth,
+                const PictureAttributes* attributes) {
   if (frame.pixelFormat() != RgbFormatFor(depth)) {
     throw WriteFailure(targetPath, "frame in \"" + hostkit::PixelFormatName(frame.pixelFormat()) +
                                        "\", not the format of its depth");
@@ -369,6 +443,20 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
   const auto makeSpec = [&](const OIIO::ImageOutput& output) {
     const int channels = withAlpha && output.supports("alpha") ? 4 : 3;
     OIIO::ImageSpec imageSpec(frame.width(), frame.height(), channels, TypeOf(depth));
+    if (attributes != nullptr) {
+      for (const OIIO::ParamValue& tag : attributes->tags) {
+        imageSpec.attribute(tag.name().string(), tag.type(), tag.data());
+      }
+      // A proxy's pixels no longer match the windows of the picture it was scaled from.
+      if (attributes->width == frame.width() && attributes->height == frame.height()) {
+        imageSpec.x = attributes->x;
+        imageSpec.y = attributes->y;
+        imageSpec.full_x = attributes->fullX;
+        imageSpec.full_y = attributes->fullY;
+        imageSpec.full_width = attributes->fullWidth;
+        imageSpec.full_height = attributes->fullHeight;
+      }
+    }
     imageSpec.attribute("oiio:UnassociatedAlpha", 1);
     // No time stamp inside the file (TIFF would take the clock's): a frame renders to the same
     // bytes whenever and wherever it is rendered.

@@ -6,6 +6,7 @@
 #include <hostkit/frame.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "option_values.h"
@@ -14,10 +15,26 @@ namespace lumacurve {
 
 // An image as a frame in "bgra" (8-bit), "Bgra" (16-bit) or "BGra" (half and float pictures),
 // with what is needed to write a result back in kind.
+// What a picture file says of its picture beyond the pixels, for a picture written from it: its
+// colour profile, orientation, resolution, descriptive and camera tags, and where its pixels
+// (width × height) lie in its display window.
+struct PictureAttributes {
+  OIIO::ParamValueList tags;
+  int width = 0;
+  int height = 0;
+  int x = 0;
+  int y = 0;
+  int fullX = 0;
+  int fullY = 0;
+  int fullWidth = 0;
+  int fullHeight = 0;
+};
+
 struct ImageFrame {
   hostkit::Frame frame;
   bool hasAlpha = false;  // without alpha, A is the sample maximum
   SampleDepth depth = SampleDepth::Uint8;
+  std::shared_ptr<const PictureAttributes> attributes;
 };
 
 // The RGB host format a picture of this depth travels in.
@@ -26,9 +43,10 @@ uint32_t RgbFormatFor(SampleDepth depth);
 SampleDepth DepthOfFormat(uint32_t pixelFormat);
 
 // Reads the first image of a file with any format OpenImageIO reads. One or two colour channels
-// are taken as grey. The file must be a regular file whose image holds at most maxPixels pixels,
-// which is checked before any pixel is read. Throws std::runtime_error naming the file, in one
-// line that includes whatever the image libraries said.
+// are taken as grey; channels beyond colour and alpha, and further images in the file, are left
+// out with a warning on standard error (once per kind and run). The file must be a regular file
+// whose image holds at most maxPixels pixels, which is checked before any pixel is read. Throws
+// std::runtime_error naming the file, in one line that includes whatever the image libraries said.
 ImageFrame ReadImage(const std::string& path, uint64_t maxPixels);
 
 // depth, or the deepest samples short of it that the format path names holds (PNG: 16-bit, not
@@ -39,10 +57,12 @@ SampleDepth WritableDepth(const std::string& path, SampleDepth depth);
 void CheckImageWritable(const std::string& path);
 
 // Writes frame, which must be in RgbFormatFor(depth), to writePath in the format its extension
-// names; with alpha only when withAlpha and the format can hold it, then checks the written file
-// with CheckWrittenImage. Errors name targetPath, the name the user gave.
+// names; with alpha only when withAlpha and the format can hold it, and with the attributes of
+// the picture it was made from when given (its windows only at their own size), then checks the
+// written file with CheckWrittenImage. Errors name targetPath, the name the user gave.
 void WriteImage(const std::string& writePath, const std::string& targetPath,
-                const hostkit::Frame& frame, bool withAlpha, SampleDepth depth);
+                const hostkit::Frame& frame, bool withAlpha, SampleDepth depth,
+                const PictureAttributes* attributes = nullptr);
 
 // Writes image with samples of sampleType to writePath in the format its extension names, then
 // checks the written file with CheckWrittenImage. Errors name targetPath.
