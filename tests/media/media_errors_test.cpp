@@ -176,9 +176,18 @@ TEST_F(MediaErrors, FailedWritesAndShortFramesLeaveNoOutput) {
 }  // namespace
 
 // A damaged file that still decodes is rendered, with a word on each kind of damage: a file cut
-// short of what its header declares, and frames the decoder had to patch up.
+// short of what its header declares, frames the decoder marks as patched up, and errors it gets
+// past without a mark (an FFV1 slice whose checksum fails).
 TEST_F(MediaErrors, DamageThatStillDecodesIsWarnedAbout) {
-  Ok("ffmpeg -v error -f lavfi -i testsrc2=size=160x90:rate=25 -frames:v 200 -c:v ffv1 long.mkv");
+  // One bit of the byte in the middle of a file flipped.
+  const auto flipMiddleBit = [&](const std::string& from, const std::string& to) {
+    Ok("cp " + from + " " + to + " && at=$(( $(stat -c %s " + from + ") / 2 )) && " +
+       "byte=$(od -An -tu1 -j $at -N1 " + from + ") && " +
+       "printf \"\\\\$(printf %o $(( byte ^ 16 )))\" | " + "dd of=" + to +
+       " bs=1 seek=$at conv=notrunc status=none");
+  };
+  Ok("ffmpeg -v error -f lavfi -i testsrc2=size=160x90:rate=25 -frames:v 200 -c:v ffv1 -slicecrc 1 "
+     "long.mkv");
   Ok("head -c $(( $(stat -c %s long.mkv) / 2 )) long.mkv > cut.mkv");
   const RunResult cut = Run("$LC render cut.mkv cut-out.mkv -q");
   EXPECT_EQ(cut.exitCode, 0) << cut.err;
@@ -186,13 +195,15 @@ TEST_F(MediaErrors, DamageThatStillDecodesIsWarnedAbout) {
   EXPECT_NE(cut.err.find("declares about 200; the file may be cut short"), std::string::npos)
       << cut.err;
 
+  flipMiddleBit("long.mkv", "checksum.mkv");
+  const RunResult checksum = Run("$LC render checksum.mkv checksum-out.mkv -q");
+  EXPECT_EQ(checksum.exitCode, 0) << checksum.err;
+  EXPECT_NE(checksum.err.find("covered up; the file may be damaged"), std::string::npos)
+      << checksum.err;
+
   Ok("ffmpeg -v error -f lavfi -i testsrc2=size=320x180:rate=25 -frames:v 50 -c:v libx264 -g 25 "
      "h.mp4");
-  // One bit of a slice in the second group of pictures: the decoder conceals it.
-  Ok("cp h.mp4 damaged.mp4 && at=$(( $(stat -c %s h.mp4) / 2 )) && "
-     "byte=$(od -An -tu1 -j $at -N1 h.mp4) && "
-     "printf \"\\\\$(printf %o $(( byte ^ 16 )))\" | "
-     "dd of=damaged.mp4 bs=1 seek=$at conv=notrunc status=none");
+  flipMiddleBit("h.mp4", "damaged.mp4");
   const RunResult damaged = Run("$LC render damaged.mp4 damaged-out.mkv -q");
   EXPECT_EQ(damaged.exitCode, 0) << damaged.err;
   EXPECT_NE(damaged.err.find("decoded with errors the decoder covered up"), std::string::npos)

@@ -2,9 +2,12 @@
 #include "video_input.h"
 
 extern "C" {
+#include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
 }
 
+#include <atomic>
+#include <cstdarg>
 #include <iostream>
 #include <stdexcept>
 
@@ -20,11 +23,27 @@ std::runtime_error InputFailure(const std::string& path, const std::string& why)
 
 int InterruptCallback(void*) { return InterruptingSignal() != 0 ? 1 : 0; }
 
+// Errors decoders report but get past (an FFV1 slice whose checksum fails is patched up from the
+// frame before, without a mark on the frame): counted for the warning at the end, the messages
+// themselves kept off standard error. The libraries have one log for the whole process.
+std::atomic<int64_t> decoderErrors{0};
+
+void CountDecoderErrors(void* item, int level, const char*, va_list) {
+  if (level > AV_LOG_ERROR || item == nullptr) return;
+  const AVClass* itemClass = *static_cast<const AVClass* const*>(item);
+  if (itemClass == nullptr) return;
+  const AVClassCategory category =
+      itemClass->get_category != nullptr ? itemClass->get_category(item) : itemClass->category;
+  if (category == AV_CLASS_CATEGORY_DECODER) ++decoderErrors;
+}
+
 }  // namespace
 
 VideoInput::VideoInput(std::string path, uint64_t maxPixels)
     : path_(std::move(path)), packet_(NewAvPacket()) {
   CheckRegularFile(path_, "video");
+  av_log_set_callback(CountDecoderErrors);
+  decoderErrorsBefore_ = decoderErrors.load();
   AVFormatContext* raw = avformat_alloc_context();
   if (raw == nullptr) throw std::bad_alloc();
   raw->interrupt_callback.callback = InterruptCallback;
@@ -103,6 +122,10 @@ void VideoInput::WarnAboutDamage() const {
     std::cerr << "lumacurve: warning: \"" << path_ << "\": " << damaged_ << " frame"
               << (damaged_ == 1 ? "" : "s") << " (the first is frame " << firstDamaged_
               << ") decoded with errors the decoder covered up; the file may be damaged\n";
+  } else if (const int64_t errors = decoderErrors.load() - decoderErrorsBefore_; errors > 0) {
+    std::cerr << "lumacurve: warning: \"" << path_ << "\": the decoder met " << errors << " error"
+              << (errors == 1 ? "" : "s")
+              << " it got past and covered up; the file may be damaged\n";
   }
   // A count the container states is exact; one from its duration may be a frame or so off, or
   // more for a variable frame rate.

@@ -57,8 +57,9 @@ class VideoInput {
   AvPacketPtr packet_;
   int videoStream_ = -1;
   int64_t decoded_ = 0;
-  int64_t damaged_ = 0;       // frames decoded with errors concealed
-  int64_t firstDamaged_ = 0;  // the first of them
+  int64_t damaged_ = 0;              // frames decoded with errors concealed
+  int64_t firstDamaged_ = 0;         // the first of them
+  int64_t decoderErrorsBefore_ = 0;  // errors decoders had reported before this input
   bool draining_ = false;
   VideoPicture picture_;
   std::shared_ptr<CopiedPackets> copied_;
