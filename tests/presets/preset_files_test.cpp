@@ -95,13 +95,16 @@ TEST_F(PresetFiles, SavedPresetKeepsTheKeyframes) {
   EXPECT_EQ(ReadBytes(Path("first.raw")), ReadBytes(Path("second.raw")));
 }
 
-TEST_F(PresetFiles, AMemberThatIsNotReadIsWarnedAbout) {
-  std::ofstream(Path("typo.json")) << R"({"parameters": {"Soften": 2},
+// What a preset holds but does not take effect is named: a member that is not read, and a
+// parameter two keys set.
+TEST_F(PresetFiles, WhatDoesNotTakeEffectIsWarnedAbout) {
+  std::ofstream(Path("typo.json")) << R"({"parameters": {"Soften": 2, "soften": 4},
                                           "keyframe": {"Soften": {"0": 0, "9": 4}}})";
   const RunResult run = Render("out.raw", {"--preset", Path("typo.json")});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
+  EXPECT_EQ(cli_test::LineCount(run.err), 2u) << run.err;
   EXPECT_NE(run.err.find("\"keyframe\" is not read"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\"Soften\" and \"soften\" both set"), std::string::npos) << run.err;
 }
 
 TEST_F(PresetFiles, DefaultsSaveAnEmptyPresetAndAFailedSaveLeavesNoFile) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -51,9 +52,19 @@ void ApplyPreset(const std::string& path, const hostkit::ParamModel& model,
   if (!preset.is_object() || !preset.contains("parameters") || !preset["parameters"].is_object()) {
     throw PresetFailure(path, "expected an object with a \"parameters\" object");
   }
+  // The key that last set each parameter: two keys naming one (an abbreviation beside the whole
+  // path, or another case) take effect in file order, which is worth a word.
+  std::map<int32_t, std::string> setBy;
   for (const auto& [key, value] : preset["parameters"].items()) {
     try {
-      FindSettableParam(model, key);
+      const hostkit::ParamInfo& param = FindSettableParam(model, key);
+      const auto [earlier, first] = setBy.try_emplace(param.index, key);
+      if (!first) {
+        std::cerr << "lumacurve: warning: preset \"" << path << "\": \"" << earlier->second
+                  << "\" and \"" << key << "\" both set \"" << param.path
+                  << "\"; the later one holds\n";
+        earlier->second = key;
+      }
       if (value.is_number()) {
         hostkit::SetParamNumber(model, values, key, value.get<double>());
       } else if (value.is_string()) {
