@@ -1,6 +1,7 @@
 // lumacurve render refusing: every error exits non-zero with one line on standard error that
 // names what is at fault, and leaves no output and no temporary file behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vxfx/vxfx_suites.h>
 
 #include <fstream>
@@ -166,6 +167,24 @@ TEST_F(RenderErrors, AFailedRenderLeavesAnExistingOutputAlone) {
   std::string text;
   std::getline(file, text);
   EXPECT_EQ(text, "earlier");
+}
+
+// A device or a FIFO in an output's place is not replaced by a regular file (/dev/null would be).
+TEST_F(RenderErrors, AnOutputThatIsNoRegularFileIsLeftInPlace) {
+  ASSERT_EQ(mkfifo(Path("fifo.png").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(Path("fifo.json").c_str(), 0600), 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"render", Path("in.png"), Path("fifo.png")},
+        std::vector<std::string>{"render", Path("in.png"), Path("out.png"), "--save-preset",
+                                 Path("fifo.json")}}) {
+    const cli_test::RunResult run = RunLumacurve(args);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
+    EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo.png")));
+  EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo.json")));
+  EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
 }
 
 }  // namespace

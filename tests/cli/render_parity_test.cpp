@@ -226,6 +226,22 @@ TEST_F(RenderParity, PictureAttributesAreKeptAndWhatIsLeftOutIsNamed) {
       RunLumacurve({"render", Path("pages.tif"), Path("first.tif"), "-q"});
   ASSERT_EQ(first.exitCode, 0) << first.err;
   EXPECT_NE(first.err.find("holds more than one picture"), std::string::npos) << first.err;
+
+  // Tags that writers fill from one another (Artist, IPTC:Creator) do not grow from pass to pass.
+  OIIO::ImageSpec tagged(8, 4, 3, OIIO::TypeDesc::UINT8);
+  tagged.attribute("Artist", "someone");
+  OIIO::ImageBuf signedPicture(tagged);
+  ASSERT_TRUE(OIIO::ImageBufAlgo::fill(signedPicture, grey));
+  ASSERT_TRUE(signedPicture.write(Path("signed.jpg")));
+  ASSERT_EQ(RunLumacurve({"render", Path("signed.jpg"), Path("once.jpg"), "-q"}).exitCode, 0);
+  ASSERT_EQ(RunLumacurve({"render", Path("once.jpg"), Path("twice.jpg"), "-q"}).exitCode, 0);
+  const auto creator = [&](const std::string& name) {
+    auto file = OIIO::ImageInput::open(Path(name));
+    return file ? std::string(file->spec().get_string_attribute("IPTC:Creator"))
+                : std::string("unreadable");
+  };
+  EXPECT_EQ(creator("once.jpg"), creator("signed.jpg"));
+  EXPECT_EQ(creator("twice.jpg"), creator("signed.jpg"));
 }
 
 // An 8-bit studio-range frame with every sample in range.

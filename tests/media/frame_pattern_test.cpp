@@ -75,19 +75,19 @@ TEST_F(ExistingFrames, OnlyFilesWithTheRightPaddingCount) {
             (std::vector<int64_t>{12345}));
 }
 
-// A picture whose name reads as a pattern is that picture, and one picture is written under the
-// name given for it.
+// A picture whose name reads as a pattern is that picture, and one picture (or a video) is
+// written under the name given for it.
 TEST_F(ExistingFrames, APictureNamedLikeAPatternIsOnePicture) {
   ASSERT_EQ(cli_test::RunLumacurve({"testcard", Path("take#1.png"), "--size", "16x9"}).exitCode, 0);
-  for (const std::string output : {"shot@home.png", "grade 100%.png", "take#2.png"}) {
+  for (const std::string output : {"shot@home.png", "grade 100%.png", "take#2.png", "clip#1.mkv"}) {
     SCOPED_TRACE(output);
     const cli_test::RunResult run =
         cli_test::RunLumacurve({"render", Path("take#1.png"), Path(output), "-q"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::filesystem::is_regular_file(Path(output)));
   }
-  EXPECT_EQ(Files(), (std::vector<std::string>{"grade 100%.png", "shot@home.png", "take#1.png",
-                                               "take#2.png"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"clip#1.mkv", "grade 100%.png", "shot@home.png",
+                                               "take#1.png", "take#2.png"}));
 }
 
 }  // namespace

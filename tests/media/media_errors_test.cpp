@@ -68,6 +68,13 @@ TEST_F(MediaErrors, OneLineNamingWhatIsAtFault) {
       {"resume into a video", "in.%04d.png out.mkv --resume", {"--resume"}},
       {"unknown container", "in.mkv out.nosuchformat", {"out.nosuchformat"}},
       {"zero jobs", "in.mkv out.mkv -j 0", {"-j"}},
+      {"output pattern naming the input frames", "in.%04d.png ./in.#.png", {"names the input"}},
+      {"preset over an input frame",
+       "in.%04d.png out.%04d.png --save-preset in.0002.png",
+       {"--save-preset", "in.0002.png", "input"}},
+      {"preset over the output, spelled otherwise",
+       "in.mkv out.mkv --save-preset ./out.mkv",
+       {"--save-preset", "output"}},
       {"raw stream without size", "- out.mkv", {"--raw-size"}},
       {"video above the pixel limit",
        "in.mkv out.mkv --max-pixels 1535",
@@ -209,7 +216,12 @@ TEST_F(MediaErrors, DamageThatStillDecodesIsWarnedAbout) {
   EXPECT_NE(damaged.err.find("decoded with errors the decoder covered up"), std::string::npos)
       << damaged.err;
 
-  const RunResult whole = Run("$LC render long.mkv long-out.mkv -q");
-  EXPECT_EQ(whole.exitCode, 0) << whole.err;
-  EXPECT_EQ(whole.err, "");
+  // Whole files say nothing, also where the file lasts longer than its video (its audio does).
+  Ok("ffmpeg -v error -f lavfi -i testsrc2=size=48x32:rate=25:duration=1 -f lavfi -i "
+     "sine=duration=3 -c:v ffv1 -c:a flac longer-audio.mkv");
+  for (const std::string whole : {"long.mkv", "longer-audio.mkv"}) {
+    const RunResult run = Run("$LC render " + whole + " whole-out.mkv -q");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "") << whole;
+  }
 }

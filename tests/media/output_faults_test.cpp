@@ -73,6 +73,7 @@ TEST_F(OutputFaults, FileSizeLimitKeepsTheEarlierOutput) {
       {"out.exr", "render card.png out.exr"},
       {"out.tif", "render card.png out.tif"},
       {"out.sgi", "render card.png out.sgi", "reads back cut short"},
+      {"out.bmp", "render card.png out.bmp", "reads back cut short"},
       {"out.raw", "render card.png out.raw"},
       {"out.0000.png", "render card.png out.mkv -q && $LC render out.mkv out.%04d.png -q"},
       {"plot.png", "plot plot.png"},

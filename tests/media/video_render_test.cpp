@@ -192,20 +192,29 @@ TEST_F(VideoRender, FramesStreamsTimeStampsAndTagsSurviveTheRoundTrip) {
 // A Matroska file's attachments (a font for its subtitles) and chapters go on with it.
 TEST_F(VideoRender, AttachmentsAndChaptersAreKept) {
   std::ofstream(Path("font.ttf")) << "not really a font, but bytes to carry";
+  std::ofstream(Path("notes.txt")) << "an attachment of no codec the libraries know";
   std::ofstream(Path("chapters.txt"))
       << ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=120\ntitle=One\n"
          "[CHAPTER]\nTIMEBASE=1/1000\nSTART=120\nEND=240\ntitle=Two\n";
   Output(
       "ffmpeg -y -v error -f lavfi -i testsrc2=size=48x32:rate=25:duration=0.24 "
       "-i chapters.txt -map 0 -map_chapters 1 -c:v ffv1 -attach font.ttf "
-      "-metadata:s:t mimetype=application/x-truetype-font in.mkv");
+      "-metadata:s:t:0 mimetype=application/x-truetype-font -attach notes.txt "
+      "-metadata:s:t:1 mimetype=text/plain in.mkv");
   Output("$LC render in.mkv out.mkv -q " + kEffectArgs);
-  Output("ffmpeg -y -v error -dump_attachment:t:0 font-out.ttf -i out.mkv -f null - || true");
+  Output(
+      "ffmpeg -y -v error -dump_attachment:t:0 font-out.ttf -dump_attachment:t:1 notes-out.txt "
+      "-i out.mkv -f null - || true");
   EXPECT_EQ(cli_test::ReadBytes(Path("font-out.ttf")), cli_test::ReadBytes(Path("font.ttf")));
+  EXPECT_EQ(cli_test::ReadBytes(Path("notes-out.txt")), cli_test::ReadBytes(Path("notes.txt")));
   EXPECT_EQ(Probe("stream_tags=filename,mimetype", "out.mkv", "t"),
             Probe("stream_tags=filename,mimetype", "in.mkv", "t"));
   const std::string chapters = "ffprobe -v error -show_chapters -of csv=p=0 ";
   EXPECT_EQ(Output(chapters + "out.mkv"), Output(chapters + "in.mkv"));
+  // A container without attachments refuses them rather than dropping them.
+  const RunResult intoMp4 = media_test::Shell(dir_.string(), "$LC render in.mkv out.mp4 -q");
+  EXPECT_NE(intoMp4.exitCode, 0);
+  EXPECT_NE(intoMp4.err.find("cannot hold attachment stream"), std::string::npos) << intoMp4.err;
 }
 
 TEST_F(VideoRender, CodecsByExtensionKeepTheDepthAndGiveTheSameBytesAtAnyJobCount) {

@@ -24,6 +24,13 @@ std::runtime_error WriteFailure(const std::string& path, int error) {
 AtomicOutput::AtomicOutput(std::string targetPath) : targetPath_(std::move(targetPath)) {
   const std::filesystem::path target(targetPath_);
   if (target.filename().empty()) throw WriteFailure(targetPath_, EISDIR);
+  // The rename would put a regular file in the place of a device or a FIFO (/dev/null itself).
+  struct stat existing {};
+  if (lstat(targetPath_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+      !S_ISLNK(existing.st_mode)) {
+    throw std::runtime_error("cannot write \"" + targetPath_ + "\": it is " +
+                             (S_ISDIR(existing.st_mode) ? "a directory" : "not a regular file"));
+  }
   const std::filesystem::path directory =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   // Created with open's own mode argument, so the process's umask applies as to any new file;

@@ -47,9 +47,10 @@ std::runtime_error ReadFailure(const std::string& path, const std::string& why) 
 bool PrintsOnStandardError(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  // The SGI writer's short writes go unreported too; its file names end in any of these.
-  for (const char* sgi : {".sgi", ".rgb", ".rgba", ".bw", ".int", ".inta"}) {
-    if (extension == sgi) return true;
+  // The SGI, BMP and Targa writers' short writes go unreported too.
+  for (const char* unchecked :
+       {".sgi", ".rgb", ".rgba", ".bw", ".int", ".inta", ".bmp", ".dib", ".tga", ".tpic"}) {
+    if (extension == unchecked) return true;
   }
   return extension == ".png";
 }
@@ -110,9 +111,10 @@ std::string WriterFailure(const std::string& why, const std::string& writePath,
 bool DecodesInFull(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  // The SGI writer's short writes go unreported too; its file names end in any of these.
-  for (const char* sgi : {".sgi", ".rgb", ".rgba", ".bw", ".int", ".inta"}) {
-    if (extension == sgi) return true;
+  // The SGI, BMP and Targa writers' short writes go unreported too.
+  for (const char* unchecked :
+       {".sgi", ".rgb", ".rgba", ".bw", ".int", ".inta", ".bmp", ".dib", ".tga", ".tpic"}) {
+    if (extension == unchecked) return true;
   }
   return extension == ".png";
 }
@@ -253,16 +255,42 @@ bool DescribesThePicture(std::string_view name) {
         "DocumentName", "Keywords", "Make", "Model"}) {
     if (name == tag) return true;
   }
-  for (const char* prefix : {"Exif:", "GPS:", "IPTC:"}) {
+  // Not IPTC: writers fill its fields from the tags above (Artist as IPTC:Creator), and a reader
+  // merges both, so carried along they would grow with every pass.
+  for (const char* prefix : {"Exif:", "GPS:"}) {
     if (name.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+// Whether a colour profile is one of RGB data: its header names the data's colour space at bytes
+// 16 to 19.
+bool DescribesRgb(const OIIO::ParamValue* profile) {
+  if (profile == nullptr || profile->type().basetype != OIIO::TypeDesc::UINT8 ||
+      profile->type().size() < 20) {
+    return false;
+  }
+  const auto* bytes = static_cast<const unsigned char*>(profile->data());
+  return std::memcmp(bytes + 16, "RGB ", 4) == 0;
+}
+
+// The formats whose writers embed a colour profile; others would say they cannot.
+bool HoldsColourProfile(std::string_view format) {
+  for (const char* holding : {"png", "jpeg", "tiff", "webp", "heif", "psd"}) {
+    if (format == holding) return true;
   }
   return false;
 }
 
 std::shared_ptr<const PictureAttributes> AttributesOf(const OIIO::ImageSpec& imageSpec) {
   auto attributes = std::make_shared<PictureAttributes>();
+  // Pictures are written as RGB, which only an RGB colour profile describes (PNG refuses any
+  // other): a grey picture's profile, or a mismatched one, stays behind.
+  const bool rgbProfile = DescribesRgb(imageSpec.find_attribute("ICCProfile"));
   for (const OIIO::ParamValue& tag : imageSpec.extra_attribs) {
-    if (DescribesThePicture(tag.name().string())) attributes->tags.push_back(tag);
+    const std::string& name = tag.name().string();
+    if (name == "ICCProfile" && !rgbProfile) continue;
+    if (DescribesThePicture(name)) attributes->tags.push_back(tag);
   }
   attributes->width = imageSpec.width;
   attributes->height = imageSpec.height;
@@ -445,6 +473,7 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
     OIIO::ImageSpec imageSpec(frame.width(), frame.height(), channels, TypeOf(depth));
     if (attributes != nullptr) {
       for (const OIIO::ParamValue& tag : attributes->tags) {
+        if (tag.name() == "ICCProfile" && !HoldsColourProfile(output.format_name())) continue;
         imageSpec.attribute(tag.name().string(), tag.type(), tag.data());
       }
       // A proxy's pixels no longer match the windows of the picture it was scaled from.

@@ -70,8 +70,8 @@ void WriteImageBuffer(const std::string& writePath, const std::string& targetPat
                       const OIIO::ImageBuf& image, OIIO::TypeDesc sampleType);
 
 // Reads writePath back and throws std::runtime_error naming targetPath unless it holds a
-// width × height image. Writers whose short writes go unreported (PNG's, SGI's) are decoded in
-// full.
+// width × height image. Writers whose short writes go unreported (PNG's, SGI's, BMP's, Targa's)
+// are decoded in full.
 void CheckWrittenImage(const std::string& writePath, const std::string& targetPath, int width,
                        int height);
 

@@ -42,7 +42,7 @@ void ApplyPreset(const std::string& path, const hostkit::ParamModel& model,
   if (preset.is_object()) {
     for (const auto& [member, value] : preset.items()) {
       if (member != "parameters" && member != "keyframes") {
-        std::cerr << "lumacurve: preset \"" << path << "\": member \"" << member
+        std::cerr << "lumacurve: warning: preset \"" << path << "\": member \"" << member
                   << "\" is not read (a preset holds \"parameters\" and \"keyframes\")\n";
       }
     }

@@ -140,8 +140,10 @@ void CheckMediaOptions(const RenderRequest& request, const RenderPlan& plan) {
   if (plan.depth && !plan.out.raw && !videoOut && plan.out.medium != Medium::Stream) {
     const std::string written = plan.out.pattern ? FramePath(*plan.out.pattern, 0) : request.output;
     if (WritableDepth(written, *plan.depth) != *plan.depth) {
+      const bool eightBits = WritableDepth(written, SampleDepth::Uint16) == SampleDepth::Uint8;
       Refuse("--depth " + *request.depth + ": \"" + request.output +
-             "\" cannot hold samples that deep (PNG holds 8 or 16 bits, JPEG 8)");
+             "\" cannot hold samples that deep (its format holds " +
+             (eightBits ? "8 bits" : "8 or 16 bits") + ")");
     }
   }
   if (plan.depth && (plan.out.raw || videoOut)) {
@@ -165,6 +167,18 @@ void PlanSequence(const RenderRequest& request, RenderPlan& plan) {
       if (request.skipMissing) continue;
       throw std::runtime_error("input frame " + std::to_string(number) + " is missing: \"" +
                                file.path + "\" (--skip-missing renders the others)");
+    }
+    // Patterns spelled differently ("%04d" and "#", "." and "..") may still name the same files.
+    const std::optional<std::string> output =
+        plan.out.pattern ? std::optional(FramePath(*plan.out.pattern, number)) : std::nullopt;
+    if (output && NamesSameFile(file.path, *output)) {
+      Refuse("the output \"" + request.output + "\" names the input frame \"" + file.path +
+             "\"; give it another name");
+    }
+    if (request.savePreset && (NamesSameFile(*request.savePreset, file.path) ||
+                               (output && NamesSameFile(*request.savePreset, *output)))) {
+      Refuse("--save-preset: \"" + *request.savePreset + "\" is a frame of the render's " +
+             (NamesSameFile(*request.savePreset, file.path) ? "input" : "output"));
     }
     if (request.resume) {
       const std::string done = FramePath(*plan.out.pattern, number);
@@ -213,10 +227,11 @@ RenderPlan PlanRender(const RenderRequest& request) {
   plan.encoding = VideoEncoding{request.codec, request.pixFmt, request.quality, request.crf};
 
   // A file whose name holds "#", "@" or "%" is that file; and one picture gives one output, so a
-  // name of that kind is the picture's own rather than a pattern of one frame.
+  // name of that kind is the picture's own rather than a pattern of one frame, as is a video's.
   std::error_code error;
   plan.in = ClassifyPath(request.input, std::filesystem::is_regular_file(request.input, error));
-  plan.out = ClassifyPath(request.output, plan.in.medium == Medium::Picture);
+  plan.out = ClassifyPath(request.output,
+                          plan.in.medium == Medium::Picture || IsVideoPath(request.output));
   if (plan.in.raw && !request.rawSize) {
     Refuse("--raw-size WxH is required to read the raw frame" +
            std::string(plan.in.medium == Medium::Stream ? "s on standard input" : "") + " \"" +

@@ -10,9 +10,13 @@ bool NamesSameFile(const std::string& first, const std::string& second) {
   if (first == "-" || second == "-") return false;
   std::error_code error;
   if (std::filesystem::equivalent(first, second, error) && !error) return true;
-  const std::filesystem::path a = std::filesystem::weakly_canonical(first, error);
+  // Absolute first: weakly_canonical leaves a relative path whose first part does not exist as
+  // it stands, so "o.png" and "./o.png" would differ while neither exists.
+  const std::filesystem::path a =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(first, error), error);
   if (error) return false;
-  const std::filesystem::path b = std::filesystem::weakly_canonical(second, error);
+  const std::filesystem::path b =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(second, error), error);
   return !error && a == b;
 }
 

@@ -8,6 +8,7 @@ extern "C" {
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdio>
 #include <iostream>
 #include <stdexcept>
 
@@ -127,16 +128,44 @@ void VideoInput::WarnAboutDamage() const {
               << (errors == 1 ? "" : "s")
               << " it got past and covered up; the file may be damaged\n";
   }
-  // A count the container states is exact; one from its duration may be a frame or so off, or
-  // more for a variable frame rate.
   const AVStream* stream = format_->streams[videoStream_];
-  const std::optional<int64_t> expected = expectedFrames();
-  const int64_t slack = stream->nb_frames > 0 ? 0 : 1 + (expected ? *expected / 10 : 0);
-  if (expected && decoded_ + slack < *expected) {
+  if (stream->nb_frames > 0 && decoded_ < stream->nb_frames) {
     std::cerr << "lumacurve: warning: \"" << path_ << "\" ended after " << decoded_
-              << " frames, where its header declares " << (stream->nb_frames > 0 ? "" : "about ")
-              << *expected << "; the file may be cut short\n";
+              << " frames, where its header declares " << stream->nb_frames
+              << "; the file may be cut short\n";
+    return;
   }
+  // Without a count, the video stream's own duration at a constant frame rate (the file's may be
+  // its audio's, and a variable rate makes frames of any length); a frame or so may be lost to
+  // rounding.
+  const std::optional<double> seconds = VideoSeconds();
+  const AVRational rate = stream->avg_frame_rate;
+  if (stream->nb_frames > 0 || !seconds || rate.num <= 0 || rate.den <= 0 ||
+      av_cmp_q(rate, stream->r_frame_rate) != 0) {
+    return;
+  }
+  const auto expected = static_cast<int64_t>(*seconds * av_q2d(rate) + 0.5);
+  if (decoded_ + 1 + expected / 100 < expected) {
+    std::cerr << "lumacurve: warning: \"" << path_ << "\" ended after " << decoded_
+              << " frames, where its header declares about " << expected
+              << "; the file may be cut short\n";
+  }
+}
+
+std::optional<double> VideoInput::VideoSeconds() const {
+  const AVStream* stream = format_->streams[videoStream_];
+  if (stream->duration > 0)
+    return static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+  // Matroska keeps each track's duration in a tag, "HH:MM:SS.fraction".
+  const AVDictionaryEntry* tag = av_dict_get(stream->metadata, "DURATION", nullptr, 0);
+  if (tag == nullptr) return std::nullopt;
+  int hours = 0;
+  int minutes = 0;
+  double secondsPart = 0;
+  if (std::sscanf(tag->value, "%d:%d:%lf", &hours, &minutes, &secondsPart) != 3) {
+    return std::nullopt;
+  }
+  return hours * 3600.0 + minutes * 60.0 + secondsPart;
 }
 
 void VideoInput::CopyOtherStreamsTo(std::shared_ptr<CopiedPackets> packets) {

@@ -50,6 +50,8 @@ class VideoInput {
 
  private:
   void WarnAboutDamage() const;
+  // The video stream's own duration in seconds, when the file says it.
+  std::optional<double> VideoSeconds() const;
 
   std::string path_;
   AvInputPtr format_;

@@ -262,8 +262,11 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
       const AVStream* in = input.streams[i];
       // A stream the libraries cannot name (a QuickTime timecode track) cannot be muxed; a
       // timecode travels on in the video stream's "timecode" tag, from which the muxer writes
-      // its track again.
-      if (in->codecpar->codec_id == AV_CODEC_ID_NONE) continue;
+      // its track again. An attachment needs no codec of its own: its tags say what it holds.
+      if (in->codecpar->codec_id == AV_CODEC_ID_NONE &&
+          in->codecpar->codec_type != AVMEDIA_TYPE_ATTACHMENT) {
+        continue;
+      }
       if (!HoldsStream(*container, *in->codecpar)) {
         throw OutputFailure(path, "a " + std::string(container->name) + " file cannot hold " +
                                       av_get_media_type_string(in->codecpar->codec_type) +
