@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gelf.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,12 @@ ElfFile::ElfFile(const std::string& path) : path_(path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
     throw std::runtime_error(path + ": cannot open: " + std::strerror(errno));
+  }
+  // A directory opens for reading, and libelf would only say its descriptor is invalid.
+  struct stat status {};
+  if (fstat(fd_, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(fd_);
+    throw std::runtime_error(path + ": not a shared library: it is a directory");
   }
   elf_ = elf_begin(fd_, ELF_C_READ, nullptr);
   if (elf_ == nullptr || elf_kind(elf_) != ELF_K_ELF) {

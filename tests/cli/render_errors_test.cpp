@@ -29,6 +29,8 @@ class RenderErrors : public cli_test::CliTest {
     std::ofstream(Path("preset.json")) << R"({"parameters": {"Soften": 2, "Sharpen": 1}})";
     std::ofstream(Path("broken.json")) << R"({"parameters": {"Soften": 2,)";
     std::ofstream(Path("huge.json")) << R"({"parameters": {"Soften": 1e999}})";
+    std::ofstream(Path("twice.json"))
+        << R"({"keyframes": {"Soften": {"0": 1}, "soften": {"9": 2}}})";
     std::filesystem::create_directory(Path("taken.png"));
   }
 
@@ -50,7 +52,7 @@ class RenderErrors : public cli_test::CliTest {
         EXPECT_NE(run.err.find(fragment), std::string::npos) << fragment << " not in: " << run.err;
       }
       EXPECT_EQ(Files(), (std::vector<std::string>{"broken.json", "huge.json", "in.png", "in.raw",
-                                                   "preset.json", "taken.png"}));
+                                                   "preset.json", "taken.png", "twice.json"}));
       EXPECT_TRUE(std::filesystem::is_empty(Path("taken.png")));
     }
   }
@@ -73,6 +75,9 @@ TEST_F(RenderErrors, OneLineNamingTheFaultAndNoOutput) {
       {"preset key", {"--preset", "{dir}/preset.json"}, {"preset.json", "\"Sharpen\""}},
       {"preset JSON", {"--preset", "{dir}/broken.json"}, {"broken.json", "JSON"}},
       {"preset number beyond double", {"--preset", "{dir}/huge.json"}, {"huge.json", "1e999"}},
+      {"keyframes under two keys",
+       {"--preset", "{dir}/twice.json"},
+       {"twice.json", "\"soften\"", "has keyframes under \"Soften\" already"}},
       {"missing preset", {"--preset", "{dir}/none.json"}, {"none.json"}},
       {"pixel format", {"--pixel-format", "RGBA"}, {"RGBA", "VUya"}},
       {"downsample", {"--downsample", "0/1,1/1"}, {"--downsample", "0/1,1/1"}},

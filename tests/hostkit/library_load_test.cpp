@@ -57,6 +57,13 @@ TEST(LibraryLoad, PropertyListIsCheckedWithoutRunningTheLibrary) {
 TEST(LibraryLoad, FilesThatAreNoLibrariesAreRefused) {
   const std::string missing = FixturePath("does_not_exist");
   EXPECT_THROW(Library{missing}, std::runtime_error);
+  try {
+    Library directory(HOSTKIT_FIXTURE_DIR);
+    ADD_FAILURE() << "loaded";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("it is a directory"), std::string::npos)
+        << error.what();
+  }
   const std::string text = ::testing::TempDir() + "hostkit_not_a_library.so";
   std::ofstream(text) << "plain text\n";
   try {

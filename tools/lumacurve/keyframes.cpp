@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -57,9 +58,16 @@ Keyframes ReadKeyframes(const std::string& presetPath, const hostkit::ParamModel
   if (!preset["keyframes"].is_object()) {
     throw KeyframeFailure(presetPath, "expected an object {KEY: {FRAME: VALUE}}");
   }
+  // The key each animated parameter was given under: a second key for it would make a second
+  // track, of which only the later would show.
+  std::map<int32_t, std::string> animatedBy;
   for (const auto& [key, keys] : preset["keyframes"].items()) {
     try {
       const hostkit::ParamInfo& param = FindSettableParam(model, key);
+      if (const auto [earlier, first] = animatedBy.try_emplace(param.index, key); !first) {
+        throw std::invalid_argument("\"" + param.path + "\" has keyframes under \"" +
+                                    earlier->second + "\" already");
+      }
       if (!keys.is_object() || keys.empty()) {
         throw std::invalid_argument("expected an object {FRAME: VALUE} with at least one key");
       }
