@@ -196,25 +196,26 @@ TEST_F(MediaErrors, DamageThatStillDecodesIsWarnedAbout) {
   Ok("ffmpeg -v error -f lavfi -i testsrc2=size=160x90:rate=25 -frames:v 200 -c:v ffv1 -slicecrc 1 "
      "long.mkv");
   Ok("head -c $(( $(stat -c %s long.mkv) / 2 )) long.mkv > cut.mkv");
-  const RunResult cut = Run("$LC render cut.mkv cut-out.mkv -q");
-  EXPECT_EQ(cut.exitCode, 0) << cut.err;
-  EXPECT_NE(cut.err.find("\"cut.mkv\" ended after"), std::string::npos) << cut.err;
-  EXPECT_NE(cut.err.find("declares about 200; the file may be cut short"), std::string::npos)
-      << cut.err;
-
   flipMiddleBit("long.mkv", "checksum.mkv");
-  const RunResult checksum = Run("$LC render checksum.mkv checksum-out.mkv -q");
-  EXPECT_EQ(checksum.exitCode, 0) << checksum.err;
-  EXPECT_NE(checksum.err.find("covered up; the file may be damaged"), std::string::npos)
-      << checksum.err;
-
   Ok("ffmpeg -v error -f lavfi -i testsrc2=size=320x180:rate=25 -frames:v 50 -c:v libx264 -g 25 "
      "h.mp4");
   flipMiddleBit("h.mp4", "damaged.mp4");
-  const RunResult damaged = Run("$LC render damaged.mp4 damaged-out.mkv -q");
-  EXPECT_EQ(damaged.exitCode, 0) << damaged.err;
-  EXPECT_NE(damaged.err.find("decoded with errors the decoder covered up"), std::string::npos)
-      << damaged.err;
+  const struct {
+    std::string file;
+    std::vector<std::string> fragments;
+  } damages[] = {
+      {"cut.mkv", {"\"cut.mkv\" ended after", "declares about 200; the file may be cut short"}},
+      {"checksum.mkv", {"covered up; the file may be damaged"}},
+      {"damaged.mp4", {"decoded with errors the decoder covered up"}},
+  };
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.file);
+    const RunResult run = Run("$LC render " + damage.file + " damaged-out.mkv -q");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& fragment : damage.fragments) {
+      EXPECT_NE(run.err.find(fragment), std::string::npos) << run.err;
+    }
+  }
 
   // Whole files say nothing, also where the file lasts longer than its video (its audio does).
   Ok("ffmpeg -v error -f lavfi -i testsrc2=size=48x32:rate=25:duration=1 -f lavfi -i "

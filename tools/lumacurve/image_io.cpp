@@ -42,18 +42,15 @@ std::runtime_error ReadFailure(const std::string& path, const std::string& why) 
   return std::runtime_error("cannot read image \"" + path + "\": " + OneLine(why));
 }
 
-// libpng prints its complaints on standard error by itself; the other formats' libraries report
-// through OpenImageIO only, so their files are read and written without a capture.
-bool PrintsOnStandardError(const std::string& path) {
+std::string LowerCaseExtension(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  // The SGI, BMP and Targa writers' short writes go unreported too.
-  for (const char* unchecked :
-       {".sgi", ".rgb", ".rgba", ".bw", ".int", ".inta", ".bmp", ".dib", ".tga", ".tpic"}) {
-    if (extension == unchecked) return true;
-  }
-  return extension == ".png";
+  return extension;
 }
+
+// libpng prints its complaints on standard error by itself; the other formats' libraries report
+// through OpenImageIO only, so their files are read and written without a capture.
+bool PrintsOnStandardError(const std::string& path) { return LowerCaseExtension(path) == ".png"; }
 
 // The library's error text with what it printed by itself added where it says more.
 std::string WithPrinted(std::string why, StandardErrorCapture& capture) {
@@ -109,8 +106,7 @@ std::string WriterFailure(const std::string& why, const std::string& writePath,
 }
 
 bool DecodesInFull(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  const std::string extension = LowerCaseExtension(path);
   // The SGI, BMP and Targa writers' short writes go unreported too.
   for (const char* unchecked :
        {".sgi", ".rgb", ".rgba", ".bw", ".int", ".inta", ".bmp", ".dib", ".tga", ".tpic"}) {
@@ -433,11 +429,12 @@ void CheckImageWritable(const std::string& path) {
 
 namespace {
 
-// Opens a writer for writePath with the spec makeSpec gives for it, has writePixels write the
-// image to it and closes it, then writes the bytes out where the writer encoded them in memory.
-template <typename MakeSpec, typename WritePixels>
+// Opens a writer for writePath with the image description describe gives for it, has
+// writePixels write the image to it and closes it, then writes the bytes out where the writer
+// encoded them in memory.
+template <typename Describe, typename WritePixels>
 void WriteThroughImageOutput(const std::string& writePath, const std::string& targetPath,
-                             MakeSpec makeSpec, WritePixels writePixels) {
+                             Describe describe, WritePixels writePixels) {
   // Outlives the writer, whose destructor may still write to it.
   OIIO::Filesystem::IOVecOutput memory;
   auto output = OIIO::ImageOutput::create(writePath);
@@ -449,7 +446,7 @@ void WriteThroughImageOutput(const std::string& writePath, const std::string& ta
     return WriteFailure(targetPath, inMemory ? WithTargetName(why, writePath, targetPath)
                                              : WriterFailure(why, writePath, targetPath));
   };
-  const OIIO::ImageSpec imageSpec = makeSpec(*output);
+  const OIIO::ImageSpec imageSpec = describe(*output);
   if (!output->open(writePath, imageSpec)) throw failure();
   if (!writePixels(*output, imageSpec) || !output->close()) throw failure();
   if (inMemory) {
@@ -468,7 +465,7 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
     throw WriteFailure(targetPath, "frame in \"" + hostkit::PixelFormatName(frame.pixelFormat()) +
                                        "\", not the format of its depth");
   }
-  const auto makeSpec = [&](const OIIO::ImageOutput& output) {
+  const auto describe = [&](const OIIO::ImageOutput& output) {
     const int channels = withAlpha && output.supports("alpha") ? 4 : 3;
     OIIO::ImageSpec imageSpec(frame.width(), frame.height(), channels, TypeOf(depth));
     if (attributes != nullptr) {
@@ -507,18 +504,18 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
     }
     return output.write_image(OIIO::TypeDesc::FLOAT, BgraToStored<float>(frame, channels).data());
   };
-  WriteThroughImageOutput(writePath, targetPath, makeSpec, writePixels);
+  WriteThroughImageOutput(writePath, targetPath, describe, writePixels);
   CheckWrittenImage(writePath, targetPath, frame.width(), frame.height());
 }
 
 void WriteImageBuffer(const std::string& writePath, const std::string& targetPath,
                       const OIIO::ImageBuf& image, OIIO::TypeDesc sampleType) {
-  OIIO::ImageSpec imageSpec = image.spec();
-  imageSpec.set_format(sampleType);
+  OIIO::ImageSpec description = image.spec();
+  description.set_format(sampleType);
   WriteThroughImageOutput(
-      writePath, targetPath, [&](const OIIO::ImageOutput&) { return imageSpec; },
+      writePath, targetPath, [&](const OIIO::ImageOutput&) { return description; },
       [&](OIIO::ImageOutput& output, const OIIO::ImageSpec&) { return image.write(&output); });
-  CheckWrittenImage(writePath, targetPath, image.spec().width, image.spec().height);
+  CheckWrittenImage(writePath, targetPath, description.width, description.height);
 }
 
 void CheckWrittenImage(const std::string& writePath, const std::string& targetPath, int width,

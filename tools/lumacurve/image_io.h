@@ -13,8 +13,6 @@
 
 namespace lumacurve {
 
-// An image as a frame in "bgra" (8-bit), "Bgra" (16-bit) or "BGra" (half and float pictures),
-// with what is needed to write a result back in kind.
 // What a picture file says of its picture beyond the pixels, for a picture written from it: its
 // colour profile, orientation, resolution, descriptive and camera tags, and where its pixels
 // (width × height) lie in its display window.
@@ -30,6 +28,8 @@ struct PictureAttributes {
   int fullHeight = 0;
 };
 
+// An image as a frame in "bgra" (8-bit), "Bgra" (16-bit) or "BGra" (half and float pictures),
+// with what is needed to write a result back in kind.
 struct ImageFrame {
   hostkit::Frame frame;
   bool hasAlpha = false;  // without alpha, A is the sample maximum

@@ -175,10 +175,12 @@ void PlanSequence(const RenderRequest& request, RenderPlan& plan) {
       Refuse("the output \"" + request.output + "\" names the input frame \"" + file.path +
              "\"; give it another name");
     }
-    if (request.savePreset && (NamesSameFile(*request.savePreset, file.path) ||
-                               (output && NamesSameFile(*request.savePreset, *output)))) {
-      Refuse("--save-preset: \"" + *request.savePreset + "\" is a frame of the render's " +
-             (NamesSameFile(*request.savePreset, file.path) ? "input" : "output"));
+    if (request.savePreset) {
+      const bool overInput = NamesSameFile(*request.savePreset, file.path);
+      if (overInput || (output && NamesSameFile(*request.savePreset, *output))) {
+        Refuse("--save-preset: \"" + *request.savePreset + "\" is a frame of the render's " +
+               (overInput ? "input" : "output"));
+      }
     }
     if (request.resume) {
       const std::string done = FramePath(*plan.out.pattern, number);

@@ -88,11 +88,9 @@ bool HasAlpha(AVPixelFormat format) { return (Descriptor(format).flags & AV_PIX_
 // libavutil's per-component line access reads and writes exactly.
 bool IsGrey(AVPixelFormat format) {
   const AVPixFmtDescriptor& d = Descriptor(format);
-  const uint64_t excluded = AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL |
-                            AV_PIX_FMT_FLAG_BAYER | AV_PIX_FMT_FLAG_FLOAT |
-                            AV_PIX_FMT_FLAG_BITSTREAM;
-  return (d.flags & excluded) == 0 && d.nb_components <= 2 && d.comp[0].depth >= 8 &&
-         d.comp[0].depth <= 16;
+  return IsGreyPixelFormat(format) &&
+         (d.flags & (AV_PIX_FMT_FLAG_FLOAT | AV_PIX_FMT_FLAG_BITSTREAM)) == 0 &&
+         d.comp[0].depth >= 8 && d.comp[0].depth <= 16;
 }
 
 // Grey without a range tag is full range, as libswscale and picture files take it; YUV without
@@ -200,6 +198,18 @@ void PackPlanes(const AVFrame& planes, const Levels& planeLevels, hostkit::Frame
   }
 }
 
+// One effect sample as a code of the output's levels: float samples by their level arithmetic,
+// integer ones through the table of every code.
+template <class In, class Out>
+Out EffectSampleToCode(In value, const std::vector<Out>& table, double zero, double span,
+                       const Levels& outLevels) {
+  if constexpr (std::is_floating_point_v<In>) {
+    return static_cast<Out>(ToCode(static_cast<double>(value), zero, span, outLevels));
+  } else {
+    return table[value];
+  }
+}
+
 // The effect's V, U, Y, A into planar Y, U, V (and A).
 template <class In, class Plane>
 void UnpackPlanes(const hostkit::Frame& in, const Levels& inLevels, AVFrame& planes,
@@ -212,11 +222,7 @@ void UnpackPlanes(const hostkit::Frame& in, const Levels& inLevels, AVFrame& pla
     aTable = CodeTable<Plane>(inLevels, planeLevels, 'a');
   }
   const auto map = [&](In value, const std::vector<Plane>& table, double zero, double span) {
-    if constexpr (std::is_floating_point_v<In>) {
-      return static_cast<Plane>(ToCode(static_cast<double>(value), zero, span, planeLevels));
-    } else {
-      return table[value];
-    }
+    return EffectSampleToCode(value, table, zero, span, planeLevels);
   };
   for (int32_t y = 0; y < in.height(); ++y) {
     const auto row = [&](int plane) {
@@ -285,11 +291,7 @@ void UnpackGrey(const hostkit::Frame& in, const Levels& inLevels, AVFrame& grey,
     aTable = CodeTable<uint16_t>(inLevels, greyLevels, 'a');
   }
   const auto map = [&](In value, const std::vector<uint16_t>& table, double zero, double span) {
-    if constexpr (std::is_floating_point_v<In>) {
-      return static_cast<uint16_t>(ToCode(static_cast<double>(value), zero, span, greyLevels));
-    } else {
-      return table[value];
-    }
+    return EffectSampleToCode(value, table, zero, span, greyLevels);
   };
   ClearPlanes(grey);
   std::vector<uint16_t> luma(static_cast<size_t>(in.width()));
@@ -487,6 +489,13 @@ void SetColourDetails(SwsContext* sws, const int* sourceTable, bool sourceFull,
 int PixelFormatDepth(AVPixelFormat format) { return Descriptor(format).comp[0].depth; }
 
 bool PixelFormatHasAlpha(AVPixelFormat format) { return HasAlpha(format); }
+
+bool IsGreyPixelFormat(AVPixelFormat format) {
+  const uint64_t notGrey =
+      AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BAYER;
+  const AVPixFmtDescriptor& d = Descriptor(format);
+  return (d.flags & notGrey) == 0 && d.nb_components <= 2;
+}
 
 uint32_t EffectFormatForVideo(const VideoPicture& source) {
   const int depth = PixelFormatDepth(source.pixelFormat);

@@ -37,6 +37,8 @@ uint32_t EffectFormatForVideo(const VideoPicture& source);
 int PixelFormatDepth(AVPixelFormat format);
 // True when the pixel format carries alpha.
 bool PixelFormatHasAlpha(AVPixelFormat format);
+// True for grey of any depth or kind: luma (and alpha) alone.
+bool IsGreyPixelFormat(AVPixelFormat format);
 
 // Decoded frames of one stream into effect frames of width × height (the source's size, or a
 // proxy's, scaled by libswscale).

@@ -154,8 +154,9 @@ void VideoInput::WarnAboutDamage() const {
 
 std::optional<double> VideoInput::VideoSeconds() const {
   const AVStream* stream = format_->streams[videoStream_];
-  if (stream->duration > 0)
+  if (stream->duration > 0) {
     return static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+  }
   // Matroska keeps each track's duration in a tag, "HH:MM:SS.fraction".
   const AVDictionaryEntry* tag = av_dict_get(stream->metadata, "DURATION", nullptr, 0);
   if (tag == nullptr) return std::nullopt;

@@ -123,13 +123,6 @@ bool IsYuvFormat(AVPixelFormat format) {
   return d != nullptr && !(d->flags & AV_PIX_FMT_FLAG_RGB) && d->nb_components >= 3;
 }
 
-// Grey of any depth or kind: luma (and alpha) alone.
-bool IsGreyFormat(AVPixelFormat format) {
-  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
-  return d != nullptr && !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) &&
-         d->nb_components <= 2;
-}
-
 // Attachments (fonts beside subtitles) are no codec a muxer lists: Matroska holds any of them,
 // with the file name and media type their tags carry.
 bool HoldsStream(const AVOutputFormat& container, const AVCodecParameters& stream) {
@@ -202,7 +195,7 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
 
   target_ = facts.picture;
   target_.pixelFormat = ChooseEncoderFormat(*codec, encoding, facts.picture);
-  if (IsGreyFormat(target_.pixelFormat)) {
+  if (IsGreyPixelFormat(target_.pixelFormat)) {
     // Grey keeps the source's tags, its range above all; an RGB source's matrix means nothing
     // to it.
     if (target_.matrix == AVCOL_SPC_RGB) target_.matrix = AVCOL_SPC_UNSPECIFIED;
