@@ -206,7 +206,9 @@ TEST_F(MediaErrors, DamageThatStillDecodesIsWarnedAbout) {
   } damages[] = {
       {"cut.mkv", {"\"cut.mkv\" ended after", "declares about 200; the file may be cut short"}},
       {"checksum.mkv", {"covered up; the file may be damaged"}},
-      {"damaged.mp4", {"decoded with errors the decoder covered up"}},
+      // Whether the threaded H.264 decoder marks the frame it patched or only logs the error
+      // depends on its threads' timing; either way the damage is named.
+      {"damaged.mp4", {"\"damaged.mp4\": ", "covered up; the file may be damaged"}},
   };
   for (const auto& damage : damages) {
     SCOPED_TRACE(damage.file);
