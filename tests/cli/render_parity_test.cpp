@@ -6,7 +6,9 @@
 #include <vxfx/vxfx_suites.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -101,6 +103,36 @@ struct ImageCase {
   std::vector<std::string> options;
 };
 
+// A grey picture's colour spread over B, G and R and back; with alpha when it has two channels.
+template <class Sample>
+Picture<Sample> SpreadGrey(const Picture<Sample>& grey) {
+  Picture<Sample> spread{grey.width, grey.height, grey.channels + 2, {}};
+  for (size_t at = 0; at < grey.samples.size(); at += size_t(grey.channels)) {
+    spread.samples.insert(spread.samples.end(), 3, grey.samples[at]);
+    if (grey.channels == 2) spread.samples.push_back(grey.samples[at + 1]);
+  }
+  return spread;
+}
+
+template <class Sample>
+Picture<Sample> GatherGrey(const Picture<Sample>& spread) {
+  Picture<Sample> grey{spread.width, spread.height, spread.channels - 2, {}};
+  for (size_t at = 0; at < spread.samples.size(); at += size_t(spread.channels)) {
+    grey.samples.push_back(spread.samples[at + 1]);
+    if (spread.channels == 4) grey.samples.push_back(spread.samples[at + 3]);
+  }
+  return grey;
+}
+
+struct GreyCase {
+  const char* name;
+  int channels;  // 1, or 2 with alpha
+  ImageFile input;
+  const char* output;
+  int writtenChannels;  // 1 or 2 where the format holds grey, else 3 or 4
+  bool exact = true;    // false for a lossy format
+};
+
 class RenderParity : public cli_test::CliTest {
  protected:
   // lumacurve render on the case's file against the same picture rendered through hostkit.
@@ -122,6 +154,66 @@ class RenderParity : public cli_test::CliTest {
                        PictureFromFrame<Out>(Convert(rendered, c.formats.result), c.size.channels));
     if constexpr (std::is_same_v<In, Out>) {
       EXPECT_NE(actual.samples, picture.samples) << "the effect changed nothing";
+    }
+  }
+
+  // A grey picture (one colour channel, alpha beside it or not) comes back grey where its format
+  // holds grey, with the pixels of its colour rendered as RGB, and as RGB elsewhere; a grey colour
+  // profile goes on with it.
+  template <class Sample>
+  void ExpectGreyKept(const GreyCase& c) const {
+    SCOPED_TRACE(c.name);
+    const Picture<Sample> grey = MakePicture<Sample>(13, 6, c.channels);
+    OIIO::ImageSpec stored(grey.width, grey.height, c.channels, c.input.type);
+    stored.channelnames = {"Y"};
+    if (c.channels == 2) stored.channelnames.emplace_back("A");
+    stored.alpha_channel = c.channels == 2 ? 1 : -1;
+    stored.attribute("oiio:UnassociatedAlpha", 1);
+    // A profile header with no tags: length, class, colour space, connection space, signature,
+    // and the D50 illuminant that PNG's writer checks.
+    std::vector<unsigned char> profile(132, 0);
+    profile[3] = 132;
+    std::memcpy(profile.data() + 12, "mntrGRAYXYZ ", 12);
+    std::memcpy(profile.data() + 36, "acsp", 4);
+    const unsigned char d50[12] = {0, 0, 0xF6, 0xD6, 0, 1, 0, 0, 0, 0, 0xD3, 0x2D};
+    std::memcpy(profile.data() + 68, d50, sizeof d50);
+    const bool tiff = c.input.type != OIIO::TypeDesc::FLOAT;
+    if (tiff) {
+      stored.attribute("ICCProfile", OIIO::TypeDesc(OIIO::TypeDesc::UINT8, int(profile.size())),
+                       profile.data());
+    }
+    auto file = OIIO::ImageOutput::create(Path(c.input.name));
+    ASSERT_TRUE(file && file->open(Path(c.input.name), stored));
+    ASSERT_TRUE(file->write_image(cli_test::TypeOf<Sample>(), grey.samples.data()));
+    ASSERT_TRUE(file->close());
+    const cli_test::RunResult run =
+        RunLumacurve(RenderArgs(Path(c.input.name), Path(c.output), {}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    OIIO::ImageSpec written;
+    const Picture<Sample> actual = ReadPicture<Sample>(Path(c.output), written);
+    ASSERT_EQ(written.nchannels, c.writtenChannels);
+    EXPECT_EQ(written.alpha_channel, c.channels == 2 ? c.writtenChannels - 1 : -1);
+    if (!c.exact) return;
+    const uint32_t pictureFormat = std::is_same_v<Sample, uint8_t>    ? VX_PIXEL_FORMAT_BGRA_8U
+                                   : std::is_same_v<Sample, uint16_t> ? VX_PIXEL_FORMAT_BGRA_16U
+                                                                      : VX_PIXEL_FORMAT_BGRA_32F;
+    const Frame rendered = RenderThroughHost(
+        Convert(FrameFromPicture(SpreadGrey(grey), pictureFormat), VX_PIXEL_FORMAT_VUYA_601_32F),
+        kEffectValues);
+    const Picture<Sample> expected =
+        PictureFromFrame<Sample>(Convert(rendered, pictureFormat), c.channels + 2);
+    ExpectSamplesEqual(actual, c.writtenChannels < 3 ? GatherGrey(expected) : expected);
+    // (PNG's writer leaves out a profile without tags, such as this one.)
+    if (tiff && c.writtenChannels < 3 && std::string_view(c.output).ends_with(".tif")) {
+      auto output = OIIO::ImageInput::open(Path(c.output));
+      ASSERT_TRUE(output);
+      const OIIO::ParamValue* kept = output->spec().find_attribute("ICCProfile");
+      ASSERT_NE(kept, nullptr);
+      EXPECT_EQ(std::vector<unsigned char>(
+                    static_cast<const unsigned char*>(kept->data()),
+                    static_cast<const unsigned char*>(kept->data()) + kept->type().size()),
+                profile);
     }
   }
 };
@@ -177,6 +269,22 @@ TEST_F(RenderParity, HalfExrIsWrittenAsHalfUnlessDepthSaysOtherwise) {
   EXPECT_EQ(imageSpec.nchannels, 3);
   ReadPicture<float>(Path("float.exr"), imageSpec);
   EXPECT_EQ(imageSpec.format, OIIO::TypeDesc::FLOAT);
+}
+
+TEST_F(RenderParity, GreyPicturesComeBackGreyWhereTheFormatHoldsGrey) {
+  using OIIO::TypeDesc;
+  ExpectGreyKept<uint8_t>({"8-bit grey TIFF to PNG", 1, {"g8.tif", TypeDesc::UINT8}, "g8.png", 1});
+  ExpectGreyKept<uint16_t>(
+      {"16-bit grey and alpha TIFF to TIFF", 2, {"ga16.tif", TypeDesc::UINT16}, "ga16-out.tif", 2});
+  ExpectGreyKept<float>({"float grey EXR to EXR", 1, {"g.exr", TypeDesc::FLOAT}, "g-out.exr", 1});
+  ExpectGreyKept<uint8_t>({"grey to JPEG", 1, {"gj.tif", TypeDesc::UINT8}, "g.jpg", 1, false});
+  ExpectGreyKept<uint8_t>({"grey and alpha to SGI, which holds no grey with alpha",
+                           2,
+                           {"ga8.tif", TypeDesc::UINT8},
+                           "ga8.sgi",
+                           4});
+  ExpectGreyKept<uint8_t>(
+      {"grey to a file named as RGB", 1, {"gp.tif", TypeDesc::UINT8}, "g.ppm", 3});
 }
 
 // What a picture says beyond its pixels goes on to the output: its windows and chromaticities

@@ -22,6 +22,7 @@ struct MediaFrame {
   // What a picture file was stored with, so that an image sink can write it back in kind.
   SampleDepth depth = SampleDepth::Float;
   bool hasAlpha = false;
+  bool grey = false;  // a picture file stored with one colour channel
   // What a picture file said of its picture beyond the pixels, for a picture written from it.
   std::shared_ptr<const PictureAttributes> attributes;
   // A video frame's presentation time and duration in its stream's time base.

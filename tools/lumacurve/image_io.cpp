@@ -158,6 +158,7 @@ struct ChannelMap {
   int green = 0;
   int blue = 0;
   int alpha = -1;
+  bool grey = false;  // fewer than three colour channels: the first is shown in all three
 };
 
 ChannelMap MapChannels(const OIIO::ImageSpec& imageSpec) {
@@ -174,6 +175,7 @@ ChannelMap MapChannels(const OIIO::ImageSpec& imageSpec) {
     colour.push_back(map.alpha);
     map.alpha = -1;
   }
+  map.grey = colour.size() < 3;
   if (colour.size() < 3) colour.assign(3, colour.front());
   map.red = colour[0];
   map.green = colour[1];
@@ -198,22 +200,71 @@ void StoredToBgra(const std::vector<Sample>& stored, int channels, const Channel
   }
 }
 
+// The frame's pixels in the file's channel order: R, G, B, or one grey (the frame's G) when
+// colourChannels is 1; then alpha when withAlpha.
 template <class Sample>
-std::vector<Sample> BgraToStored(const hostkit::Frame& frame, int channels) {
+std::vector<Sample> BgraToStored(const hostkit::Frame& frame, int colourChannels, bool withAlpha) {
   const auto width = static_cast<size_t>(frame.width());
+  const int channels = colourChannels + (withAlpha ? 1 : 0);
   std::vector<Sample> stored(width * static_cast<size_t>(frame.height()) *
                              static_cast<size_t>(channels));
   Sample* out = stored.data();
   for (int32_t y = 0; y < frame.height(); ++y) {
     const Sample* in = frame.RowAs<Sample>(y);
     for (size_t x = 0; x < width; ++x, in += 4, out += channels) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-      if (channels == 4) out[3] = in[3];
+      if (colourChannels == 1) {
+        out[0] = in[1];
+      } else {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+      }
+      if (withAlpha) out[colourChannels] = in[3];
     }
   }
   return stored;
+}
+
+// Whether every pixel's B, G and R hold the same bits, so that one channel keeps them all.
+template <class Sample>
+bool AllGrey(const hostkit::Frame& frame) {
+  const auto width = static_cast<size_t>(frame.width());
+  for (int32_t y = 0; y < frame.height(); ++y) {
+    const Sample* in = frame.RowAs<Sample>(y);
+    for (size_t x = 0; x < width; ++x, in += 4) {
+      if (std::memcmp(in, in + 1, sizeof(Sample)) != 0 ||
+          std::memcmp(in, in + 2, sizeof(Sample)) != 0) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool FrameIsGrey(const hostkit::Frame& frame) {
+  switch (hostkit::BytesPerPixel(frame.pixelFormat())) {
+    case 4:
+      return AllGrey<uint8_t>(frame);
+    case 8:
+      return AllGrey<uint16_t>(frame);
+    default:
+      return AllGrey<float>(frame);
+  }
+}
+
+// The writers that store one colour channel as grey, and those that also store an alpha beside
+// it (the others would take a second channel for green, or refuse). Of the portable maps only
+// ".pgm" and ".pnm" take grey: a ".ppm" stays RGB, as its name says.
+bool HoldsGrey(std::string_view format, const std::string& path, bool withAlpha) {
+  for (const char* holding : {"png", "tiff", "openexr"}) {
+    if (format == holding) return true;
+  }
+  if (withAlpha) return false;
+  for (const char* holding : {"jpeg", "sgi", "targa", "bmp", "dpx"}) {
+    if (format == holding) return true;
+  }
+  const std::string extension = LowerCaseExtension(path);
+  return format == "pnm" && (extension == ".pgm" || extension == ".pnm");
 }
 
 // Says once per run that a file's channels beyond colour and alpha (depth, object ids, a second
@@ -261,13 +312,13 @@ bool DescribesThePicture(std::string_view name) {
 
 // Whether a colour profile is one of RGB data: its header names the data's colour space at bytes
 // 16 to 19.
-bool DescribesRgb(const OIIO::ParamValue* profile) {
+// The colour space an ICC profile describes ("RGB ", "GRAY", ...), empty when it is none.
+std::string ProfileColourSpace(const OIIO::ParamValue* profile) {
   if (profile == nullptr || profile->type().basetype != OIIO::TypeDesc::UINT8 ||
       profile->type().size() < 20) {
-    return false;
+    return "";
   }
-  const auto* bytes = static_cast<const unsigned char*>(profile->data());
-  return std::memcmp(bytes + 16, "RGB ", 4) == 0;
+  return std::string(static_cast<const char*>(profile->data()) + 16, 4);
 }
 
 // The formats whose writers embed a colour profile; others would say they cannot.
@@ -280,12 +331,13 @@ bool HoldsColourProfile(std::string_view format) {
 
 std::shared_ptr<const PictureAttributes> AttributesOf(const OIIO::ImageSpec& imageSpec) {
   auto attributes = std::make_shared<PictureAttributes>();
-  // Pictures are written as RGB, which only an RGB colour profile describes (PNG refuses any
-  // other): a grey picture's profile, or a mismatched one, stays behind.
-  const bool rgbProfile = DescribesRgb(imageSpec.find_attribute("ICCProfile"));
+  // Pictures are written as RGB or grey, which only an RGB or a grey colour profile describes
+  // (PNG refuses any other); the writer keeps the one that matches what it writes.
+  const std::string profileSpace = ProfileColourSpace(imageSpec.find_attribute("ICCProfile"));
+  const bool heldProfile = profileSpace == "RGB " || profileSpace == "GRAY";
   for (const OIIO::ParamValue& tag : imageSpec.extra_attribs) {
     const std::string& name = tag.name().string();
-    if (name == "ICCProfile" && !rgbProfile) continue;
+    if (name == "ICCProfile" && !heldProfile) continue;
     if (DescribesThePicture(name)) attributes->tags.push_back(tag);
   }
   attributes->width = imageSpec.width;
@@ -312,7 +364,7 @@ ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
   }
   const ChannelMap map = MapChannels(imageSpec);
   ImageFrame image{hostkit::Frame(RgbFormatFor(depth), imageSpec.width, imageSpec.height),
-                   map.alpha >= 0, depth, nullptr};
+                   map.alpha >= 0, map.grey, depth, nullptr};
   StoredToBgra(stored, imageSpec.nchannels, map, image.frame);
   // The dimensions alone carry no channel names.
   WarnAboutUnusedChannels(path, input.spec(), map);
@@ -459,18 +511,31 @@ void WriteThroughImageOutput(const std::string& writePath, const std::string& ta
 }  // namespace
 
 void WriteImage(const std::string& writePath, const std::string& targetPath,
-                const hostkit::Frame& frame, bool withAlpha, SampleDepth depth,
+                const hostkit::Frame& frame, bool withAlpha, bool grey, SampleDepth depth,
                 const PictureAttributes* attributes) {
   if (frame.pixelFormat() != RgbFormatFor(depth)) {
     throw WriteFailure(targetPath, "frame in \"" + hostkit::PixelFormatName(frame.pixelFormat()) +
                                        "\", not the format of its depth");
   }
+  const bool greyFrame = grey && FrameIsGrey(frame);
   const auto describe = [&](const OIIO::ImageOutput& output) {
-    const int channels = withAlpha && output.supports("alpha") ? 4 : 3;
-    OIIO::ImageSpec imageSpec(frame.width(), frame.height(), channels, TypeOf(depth));
+    const bool alpha = withAlpha && output.supports("alpha");
+    const int colourChannels =
+        greyFrame && HoldsGrey(output.format_name(), writePath, alpha) ? 1 : 3;
+    OIIO::ImageSpec imageSpec(frame.width(), frame.height(), colourChannels + (alpha ? 1 : 0),
+                              TypeOf(depth));
+    if (colourChannels == 1) {
+      imageSpec.channelnames = {"Y"};
+      if (alpha) imageSpec.channelnames.emplace_back("A");
+      imageSpec.alpha_channel = alpha ? 1 : -1;
+    }
     if (attributes != nullptr) {
+      const std::string_view profileSpace = colourChannels == 1 ? "GRAY" : "RGB ";
       for (const OIIO::ParamValue& tag : attributes->tags) {
-        if (tag.name() == "ICCProfile" && !HoldsColourProfile(output.format_name())) continue;
+        if (tag.name() == "ICCProfile" && (!HoldsColourProfile(output.format_name()) ||
+                                           ProfileColourSpace(&tag) != profileSpace)) {
+          continue;
+        }
         imageSpec.attribute(tag.name().string(), tag.type(), tag.data());
       }
       // A proxy's pixels no longer match the windows of the picture it was scaled from.
@@ -490,19 +555,21 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
     return imageSpec;
   };
   const auto writePixels = [&](OIIO::ImageOutput& output, const OIIO::ImageSpec& imageSpec) {
-    const int channels = imageSpec.nchannels;
+    const bool alpha = imageSpec.alpha_channel >= 0;
+    const int colourChannels = imageSpec.nchannels - (alpha ? 1 : 0);
     switch (depth) {
       case SampleDepth::Uint8:
         return output.write_image(OIIO::TypeDesc::UINT8,
-                                  BgraToStored<uint8_t>(frame, channels).data());
+                                  BgraToStored<uint8_t>(frame, colourChannels, alpha).data());
       case SampleDepth::Uint16:
         return output.write_image(OIIO::TypeDesc::UINT16,
-                                  BgraToStored<uint16_t>(frame, channels).data());
+                                  BgraToStored<uint16_t>(frame, colourChannels, alpha).data());
       case SampleDepth::Half:
       case SampleDepth::Float:
         break;
     }
-    return output.write_image(OIIO::TypeDesc::FLOAT, BgraToStored<float>(frame, channels).data());
+    return output.write_image(OIIO::TypeDesc::FLOAT,
+                              BgraToStored<float>(frame, colourChannels, alpha).data());
   };
   WriteThroughImageOutput(writePath, targetPath, describe, writePixels);
   CheckWrittenImage(writePath, targetPath, frame.width(), frame.height());

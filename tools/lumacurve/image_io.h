@@ -33,6 +33,7 @@ struct PictureAttributes {
 struct ImageFrame {
   hostkit::Frame frame;
   bool hasAlpha = false;  // without alpha, A is the sample maximum
+  bool grey = false;      // stored with one colour channel, which the frame holds in B, G and R
   SampleDepth depth = SampleDepth::Uint8;
   std::shared_ptr<const PictureAttributes> attributes;
 };
@@ -57,11 +58,14 @@ SampleDepth WritableDepth(const std::string& path, SampleDepth depth);
 void CheckImageWritable(const std::string& path);
 
 // Writes frame, which must be in RgbFormatFor(depth), to writePath in the format its extension
-// names; with alpha only when withAlpha and the format can hold it, and with the attributes of
-// the picture it was made from when given (its windows only at their own size), then checks the
-// written file with CheckWrittenImage. Errors name targetPath, the name the user gave.
+// names; with alpha only when withAlpha and the format can hold it; with one grey channel when
+// grey (the picture it was made from was grey), every pixel's B, G and R are alike and the format
+// holds grey (with the alpha, if it is written); and with the attributes of the picture it was
+// made from when given (a colour profile only where it describes the channels written, the
+// windows only at their own size). Then checks the written file with CheckWrittenImage. Errors
+// name targetPath, the name the user gave.
 void WriteImage(const std::string& writePath, const std::string& targetPath,
-                const hostkit::Frame& frame, bool withAlpha, SampleDepth depth,
+                const hostkit::Frame& frame, bool withAlpha, bool grey, SampleDepth depth,
                 const PictureAttributes* attributes = nullptr);
 
 // Writes image with samples of sampleType to writePath in the format its extension names, then

@@ -35,6 +35,7 @@ MediaFrame ReadPicture(const PictureFile& file, const PictureReading& reading) {
   frame.frame = ConvertFrame(image.frame, reading.effectFormat);
   frame.depth = image.depth;
   frame.hasAlpha = image.hasAlpha;
+  frame.grey = image.grey;
   frame.attributes = image.attributes;
   return frame;
 }
@@ -71,7 +72,7 @@ FrameSink MakePictureSink(std::function<std::string(int64_t)> pathFor,
     {
       const SampleDepth written = WritableDepth(path, depth.value_or(frame.depth));
       WriteImage(output.temporaryPath(), path, ConvertFrame(frame.frame, RgbFormatFor(written)),
-                 frame.hasAlpha, written, frame.attributes.get());
+                 frame.hasAlpha, frame.grey, written, frame.attributes.get());
     }
     output.Commit();
   };

@@ -26,7 +26,7 @@ void RunTestcardCommand(const std::string& outputPath, FrameSize size) {
   const SampleDepth depth = DepthForFile(outputPath);
   const hostkit::Frame card = ConvertFrame(MakeTestcard(size), RgbFormatFor(depth));
   AtomicOutput output(outputPath);
-  WriteImage(output.temporaryPath(), outputPath, card, false, depth);
+  WriteImage(output.temporaryPath(), outputPath, card, false, false, depth);
   output.Commit();
 }
 
