@@ -352,6 +352,49 @@ TEST_F(RenderParity, PictureAttributesAreKeptAndWhatIsLeftOutIsNamed) {
   EXPECT_EQ(creator("twice.jpg"), creator("signed.jpg"));
 }
 
+// A picture's alpha goes out of an untouched render as it came in: associated alpha stays
+// associated in a TIFF, and where a format holds only unassociated alpha its writer divides the
+// colour by alpha; unassociated alpha stays as it was.
+TEST_F(RenderParity, AlphaKeepsItsKind) {
+  const std::vector<uint8_t> premultiplied = {50, 25, 10, 128};
+  const auto write = [&](const std::string& name, bool associated) {
+    OIIO::ImageSpec stored(2, 1, 4, OIIO::TypeDesc::UINT8);
+    if (!associated) stored.attribute("oiio:UnassociatedAlpha", 1);
+    auto file = OIIO::ImageOutput::create(Path(name));
+    ASSERT_TRUE(file && file->open(Path(name), stored));
+    std::vector<uint8_t> pixels = premultiplied;
+    pixels.insert(pixels.end(), premultiplied.begin(), premultiplied.end());
+    ASSERT_TRUE(file->write_image(OIIO::TypeDesc::UINT8, pixels.data()));
+    ASSERT_TRUE(file->close());
+  };
+  write("associated.tif", true);
+  write("unassociated.tif", false);
+  struct Case {
+    const char* input;
+    const char* output;
+    bool associated;              // what the output says
+    std::vector<uint8_t> stored;  // its first pixel as stored
+    int within;                   // levels: the writer's division may truncate
+  } const cases[] = {
+      {"associated.tif", "associated-out.tif", true, premultiplied, 0},
+      {"associated.tif", "associated-out.png", false, {100, 50, 20, 128}, 1},
+      {"unassociated.tif", "unassociated-out.tif", false, premultiplied, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    const cli_test::RunResult run = RunLumacurve({"render", Path(c.input), Path(c.output)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    OIIO::ImageSpec config;
+    config.attribute("oiio:UnassociatedAlpha", 1);
+    auto file = OIIO::ImageInput::open(Path(c.output), &config);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->spec().get_int_attribute("oiio:UnassociatedAlpha", 0) == 0, c.associated);
+    std::vector<uint8_t> pixels(8);
+    ASSERT_TRUE(file->read_image(0, 0, 0, 4, OIIO::TypeDesc::UINT8, pixels.data()));
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(pixels[i], c.stored[i], c.within) << "sample " << i;
+  }
+}
+
 // An 8-bit studio-range frame with every sample in range.
 Frame MakeVuyaFrame(int32_t width, int32_t height) {
   Frame frame(VX_PIXEL_FORMAT_VUYA_601_8U, width, height);

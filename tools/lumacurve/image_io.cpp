@@ -1,5 +1,6 @@
-// OpenImageIO in and out of the RGB host formats. Alpha is kept as stored (never premultiplied or
-// divided out), since the effect treats it as a plain fourth channel.
+// OpenImageIO in and out of the RGB host formats. Alpha is read as stored (never premultiplied or
+// divided out), since the effect treats it as a plain fourth channel, and written with the kind of
+// alpha it was read with.
 #include "image_io.h"
 
 #include <OpenImageIO/filesystem.h>
@@ -329,8 +330,17 @@ bool HoldsColourProfile(std::string_view format) {
   return false;
 }
 
-std::shared_ptr<const PictureAttributes> AttributesOf(const OIIO::ImageSpec& imageSpec) {
+// TIFF and OpenEXR pictures may hold associated alpha (colour premultiplied by it), which their
+// readers leave as it is stored: TIFF says which it holds, OpenEXR's always is.
+bool HoldsAssociatedAlpha(const OIIO::ImageSpec& imageSpec, std::string_view format) {
+  return imageSpec.alpha_channel >= 0 && (format == "tiff" || format == "openexr") &&
+         imageSpec.get_int_attribute("oiio:UnassociatedAlpha", 0) == 0;
+}
+
+std::shared_ptr<const PictureAttributes> AttributesOf(const OIIO::ImageSpec& imageSpec,
+                                                      std::string_view format) {
   auto attributes = std::make_shared<PictureAttributes>();
+  attributes->associatedAlpha = HoldsAssociatedAlpha(imageSpec, format);
   // Pictures are written as RGB or grey, which only an RGB or a grey colour profile describes
   // (PNG refuses any other); the writer keeps the one that matches what it writes.
   const std::string profileSpace = ProfileColourSpace(imageSpec.find_attribute("ICCProfile"));
@@ -456,7 +466,7 @@ ImageFrame ReadImage(const std::string& path, uint64_t maxPixels) {
   }
   if (imageSpec.depth > 1) throw ReadFailure(path, "volume images are not supported");
   ImageFrame image = ReadImagePixels(*input, imageSpec, path, capture);
-  image.attributes = AttributesOf(input->spec());
+  image.attributes = AttributesOf(input->spec(), input->format_name());
   WarnAboutFurtherImages(path, *input);
   return image;
 }
@@ -548,7 +558,11 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
         imageSpec.full_height = attributes->fullHeight;
       }
     }
-    imageSpec.attribute("oiio:UnassociatedAlpha", 1);
+    // Samples go out as they are, with the picture's own kind of alpha: a TIFF says which it is,
+    // and a writer of a format that holds only unassociated alpha divides associated colour by it.
+    if (attributes == nullptr || !attributes->associatedAlpha) {
+      imageSpec.attribute("oiio:UnassociatedAlpha", 1);
+    }
     // No time stamp inside the file (TIFF would take the clock's): a frame renders to the same
     // bytes whenever and wherever it is rendered.
     imageSpec.attribute("DateTime", "");

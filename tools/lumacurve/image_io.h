@@ -26,6 +26,8 @@ struct PictureAttributes {
   int fullY = 0;
   int fullWidth = 0;
   int fullHeight = 0;
+  // Colour premultiplied by alpha, as a TIFF may say or an OpenEXR holds by convention.
+  bool associatedAlpha = false;
 };
 
 // An image as a frame in "bgra" (8-bit), "Bgra" (16-bit) or "BGra" (half and float pictures),
