@@ -5,7 +5,9 @@
 #include <hostkit/pixel_format.h>
 #include <vxfx/vxfx_suites.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -235,6 +237,44 @@ TEST_F(VideoRender, CodecsByExtensionKeepTheDepthAndGiveTheSameBytesAtAnyJobCoun
     EXPECT_EQ(Probe("stream=color_space,color_primaries", c.output), "bt709,bt709\n");
     Output("$LC render in.mkv j3-" + c.output + " -q -j 3 " + kEffectArgs);
     EXPECT_TRUE(cli_test::ReadBytes(Path(c.output)) == cli_test::ReadBytes(Path("j3-" + c.output)));
+  }
+}
+
+// A file that cannot say its range is read back as studio range, so full-range levels are written
+// in studio range, with a warning; where the range is kept, nothing is said (nor that the clip,
+// whose time stamps start at 2 s, is short of frames).
+TEST_F(VideoRender, LevelsOfARangeTheFileCannotKeepAreWrittenInTheRangeItIsReadIn) {
+  struct Case {
+    std::string pixelFormat, range, output, warning;
+  };
+  const std::vector<Case> cases = {
+      {"yuv444p", "pc", "full.avi", "keeps no full range: the video is written in studio range"},
+      {"yuv444p", "pc", "full.mkv", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::string input = "in-" + c.pixelFormat + "-" + c.range + ".mkv";
+    MakeClip(input, c.pixelFormat, "bt709", "-an", c.range);
+    const RunResult run = Run("$LC render " + input + " " + c.output + " --codec ffv1 -q");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    if (c.warning.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+    }
+    // Both as full-range grey, as a player shows their luma.
+    const auto luma = [&](const std::string& file) {
+      return Output("ffmpeg -v error -i " + file +
+                    " -fps_mode passthrough -f rawvideo -pix_fmt gray -");
+    };
+    const std::string source = luma(input);
+    const std::string rendered = luma(c.output);
+    ASSERT_EQ(rendered.size(), source.size());
+    int worst = 0;
+    for (size_t i = 0; i < source.size(); ++i) {
+      worst = std::max(worst, std::abs(int(uint8_t(source[i])) - int(uint8_t(rendered[i]))));
+    }
+    EXPECT_LE(worst, 1);
   }
 }
 

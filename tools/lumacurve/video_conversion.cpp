@@ -93,13 +93,6 @@ bool IsGrey(AVPixelFormat format) {
          d.comp[0].depth >= 8 && d.comp[0].depth <= 16;
 }
 
-// Grey without a range tag is full range, as libswscale and picture files take it; YUV without
-// one is studio range unless its format's name says otherwise.
-bool IsFullRange(AVColorRange range, AVPixelFormat format) {
-  if (IsGrey(format)) return range != AVCOL_RANGE_MPEG;
-  return range == AVCOL_RANGE_JPEG || std::string(Descriptor(format).name).rfind("yuvj", 0) == 0;
-}
-
 // Planar 4:4:4 YUV at a depth, with or without alpha; depths without such a format go as 16.
 AVPixelFormat PlanarYuv444(int depth, bool alpha) {
   const auto named = [alpha](int bits) {
@@ -495,6 +488,11 @@ bool IsGreyPixelFormat(AVPixelFormat format) {
       AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BAYER;
   const AVPixFmtDescriptor& d = Descriptor(format);
   return (d.flags & notGrey) == 0 && d.nb_components <= 2;
+}
+
+bool IsFullRange(AVColorRange range, AVPixelFormat format) {
+  if (IsGrey(format)) return range != AVCOL_RANGE_MPEG;
+  return range == AVCOL_RANGE_JPEG || std::string(Descriptor(format).name).rfind("yuvj", 0) == 0;
 }
 
 uint32_t EffectFormatForVideo(const VideoPicture& source) {

@@ -39,6 +39,10 @@ int PixelFormatDepth(AVPixelFormat format);
 bool PixelFormatHasAlpha(AVPixelFormat format);
 // True for grey of any depth or kind: luma (and alpha) alone.
 bool IsGreyPixelFormat(AVPixelFormat format);
+// Whether samples of this range tag and pixel format are full range: grey without a tag is, as
+// libswscale and picture files take it; YUV without one is studio range unless its format's name
+// says otherwise.
+bool IsFullRange(AVColorRange range, AVPixelFormat format);
 
 // Decoded frames of one stream into effect frames of width × height (the source's size, or a
 // proxy's, scaled by libswscale).

@@ -166,7 +166,15 @@ std::optional<double> VideoInput::VideoSeconds() const {
   if (std::sscanf(tag->value, "%d:%d:%lf", &hours, &minutes, &secondsPart) != 3) {
     return std::nullopt;
   }
-  return hours * 3600.0 + minutes * 60.0 + secondsPart;
+  // FFmpeg's Matroska writer records there where the track ends, not how long it lasts: a track
+  // whose time stamps start at 2 s would otherwise seem to lack two seconds of frames.
+  double start = 0;
+  if (stream->start_time != AV_NOPTS_VALUE && stream->start_time > 0) {
+    start = static_cast<double>(stream->start_time) * av_q2d(stream->time_base);
+  }
+  const double seconds = hours * 3600.0 + minutes * 60.0 + secondsPart - start;
+  if (seconds <= 0) return std::nullopt;
+  return seconds;
 }
 
 void VideoInput::CopyOtherStreamsTo(std::shared_ptr<CopiedPackets> packets) {

@@ -10,6 +10,7 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <stdexcept>
 #include <string_view>
 
@@ -123,6 +124,23 @@ bool IsYuvFormat(AVPixelFormat format) {
   return d != nullptr && !(d->flags & AV_PIX_FMT_FLAG_RGB) && d->nb_components >= 3;
 }
 
+// Whether a file of this container and codec keeps full range as the libraries read it back: in
+// the codec's own stream (H.264, HEVC, VP9 and AV1 flag it, DNxHR too, and JPEG is full range),
+// or in a Matroska file's colour element, though not for codecs whose decoders take studio range
+// as given (ProRes, MPEG-1 and MPEG-2 video). QuickTime's colour atom, AVI and NUT hold no range.
+bool KeepsFullRange(const AVOutputFormat& container, AVCodecID codec) {
+  for (const AVCodecID flagging : {AV_CODEC_ID_H264, AV_CODEC_ID_HEVC, AV_CODEC_ID_VP9,
+                                   AV_CODEC_ID_AV1, AV_CODEC_ID_DNXHD, AV_CODEC_ID_MJPEG}) {
+    if (codec == flagging) return true;
+  }
+  for (const AVCodecID studio :
+       {AV_CODEC_ID_PRORES, AV_CODEC_ID_MPEG1VIDEO, AV_CODEC_ID_MPEG2VIDEO}) {
+    if (codec == studio) return false;
+  }
+  const std::string_view name = container.name;
+  return name == "matroska" || name == "webm";
+}
+
 // Attachments (fonts beside subtitles) are no codec a muxer lists: Matroska holds any of them,
 // with the file name and media type their tags carry.
 bool HoldsStream(const AVOutputFormat& container, const AVCodecParameters& stream) {
@@ -204,6 +222,16 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
     target_.range = AVCOL_RANGE_JPEG;
   } else if (target_.matrix == AVCOL_SPC_RGB) {
     target_.matrix = AVCOL_SPC_BT709;
+    target_.range = AVCOL_RANGE_MPEG;
+  }
+  // Such a file is read back as untagged YUV, which is studio range, so full-range levels are
+  // written in studio range to read back as they are meant. (A "yuvj" format is full range by its
+  // name alone; grey keeps its codes, which readers take as full range whatever its tag.)
+  if (IsYuvFormat(target_.pixelFormat) && !IsFullRange(AVCOL_RANGE_MPEG, target_.pixelFormat) &&
+      IsFullRange(target_.range, target_.pixelFormat) && !KeepsFullRange(*container, codec->id)) {
+    std::cerr << "lumacurve: warning: \"" << path << "\": a " << container->name << " file of "
+              << codec->name
+              << " video keeps no full range: the video is written in studio range\n";
     target_.range = AVCOL_RANGE_MPEG;
   }
   encoder_.reset(avcodec_alloc_context3(codec));
