@@ -125,12 +125,13 @@ bool IsYuvFormat(AVPixelFormat format) {
 }
 
 // Whether a file of this container and codec keeps full range as the libraries read it back: in
-// the codec's own stream (H.264, HEVC, VP9 and AV1 flag it, DNxHR too, and JPEG is full range),
-// or in a Matroska file's colour element, though not for codecs whose decoders take studio range
-// as given (ProRes, MPEG-1 and MPEG-2 video). QuickTime's colour atom, AVI and NUT hold no range.
+// the codec's own stream (H.264, HEVC, VP9 and AV1 flag it, and JPEG is full range), in the Avid
+// atom QuickTime files hold for DNxHD and DNxHR, or in a Matroska file's colour element, though
+// not for codecs whose decoders take studio range as given (ProRes, MPEG-1 and MPEG-2 video).
+// QuickTime's colour atom, MP4's for other codecs, AVI and NUT hold no range.
 bool KeepsFullRange(const AVOutputFormat& container, AVCodecID codec) {
-  for (const AVCodecID flagging : {AV_CODEC_ID_H264, AV_CODEC_ID_HEVC, AV_CODEC_ID_VP9,
-                                   AV_CODEC_ID_AV1, AV_CODEC_ID_DNXHD, AV_CODEC_ID_MJPEG}) {
+  for (const AVCodecID flagging :
+       {AV_CODEC_ID_H264, AV_CODEC_ID_HEVC, AV_CODEC_ID_VP9, AV_CODEC_ID_AV1, AV_CODEC_ID_MJPEG}) {
     if (codec == flagging) return true;
   }
   for (const AVCodecID studio :
@@ -138,6 +139,7 @@ bool KeepsFullRange(const AVOutputFormat& container, AVCodecID codec) {
     if (codec == studio) return false;
   }
   const std::string_view name = container.name;
+  if (codec == AV_CODEC_ID_DNXHD && name == "mov") return true;
   return name == "matroska" || name == "webm";
 }
 
