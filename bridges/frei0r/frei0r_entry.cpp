@@ -1,6 +1,5 @@
 // The frei0r entry points of lumacurve.so. Each is a barrier: nothing thrown inside the bridge
 // reaches the application, which gets a null instance or an unchanged frame instead.
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -83,9 +82,9 @@ f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
                                                  lumacurve::frei0r::ModuleParams(), width, height)
         .release();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "lumacurve (frei0r): no instance made: %s\n", error.what());
+    lumacurve::frei0r::ReportNoInstance(error.what());
   } catch (...) {
-    std::fprintf(stderr, "lumacurve (frei0r): no instance made\n");
+    lumacurve::frei0r::ReportNoInstance("unknown error");
   }
   return nullptr;
 }

@@ -44,8 +44,18 @@ std::vector<std::string> ModuleDirectories() {
 }
 
 std::string LocateEffectLibrary() {
-  const std::vector<std::string> candidates =
-      EffectLibraryCandidates(ModuleDirectories(), std::getenv("LUMACURVE_PLUGIN"));
+  const char* pluginVariable = std::getenv("LUMACURVE_PLUGIN");
+  if (pluginVariable != nullptr && *pluginVariable != '\0') {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(pluginVariable, error);
+    if (std::filesystem::is_regular_file(status)) return pluginVariable;
+    const char* what = std::filesystem::is_directory(status) ? "a directory"
+                       : std::filesystem::exists(status)     ? "not a regular file"
+                                                             : "which does not exist";
+    throw std::runtime_error("LUMACURVE_PLUGIN names \"" + std::string(pluginVariable) + "\", " +
+                             what + ", not the effect library");
+  }
+  const std::vector<std::string> candidates = EffectLibraryCandidates(ModuleDirectories(), nullptr);
   std::string tried;
   for (const std::string& candidate : candidates) {
     std::error_code error;

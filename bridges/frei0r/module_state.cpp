@@ -1,10 +1,11 @@
-// The module-wide state behind one lock: init count, loaded effect, parameter table and whether
-// a load failure was already reported.
+// The module-wide state behind one lock: init count, loaded effect, parameter table and which
+// failures were already reported.
 #include "module_state.h"
 
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -18,7 +19,8 @@ struct ModuleState {
   std::mutex mutex;
   int initCount = 0;
   bool failureReported = false;
-  std::string failure;  // why the last load failed
+  std::string failure;                      // why the last load failed
+  std::set<std::string> noInstanceReasons;  // those reported
   std::shared_ptr<const EffectSession> session;
   std::unique_ptr<const BridgeParamTable> params;
 };
@@ -93,6 +95,13 @@ void ReportFramePassingThrough() {
   ModuleState& state = State();
   const std::lock_guard lock(state.mutex);
   ReportLoadFailure(state);
+}
+
+void ReportNoInstance(const std::string& reason) {
+  ModuleState& state = State();
+  const std::lock_guard lock(state.mutex);
+  if (!state.noInstanceReasons.insert(reason).second) return;
+  std::fprintf(stderr, "lumacurve (frei0r): no instance made: %s\n", reason.c_str());
 }
 
 const BridgeParamTable& ModuleParams() {

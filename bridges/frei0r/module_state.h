@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "bridge_param.h"
 #include "effect_session.h"
@@ -26,6 +27,10 @@ std::shared_ptr<const EffectSession> SessionForInstance();
 // For an instance without the effect, as its frame passes through: reports the load failure on
 // standard error, once per loaded module.
 void ReportFramePassingThrough();
+
+// Why f0r_construct made no instance, on standard error: once per loaded module for each
+// reason, as some applications (melt) ask again for every frame.
+void ReportNoInstance(const std::string& reason);
 
 // The frei0r parameters. Built from the first effect loaded and kept, unchanged, as long as the
 // module stays loaded, so the texts it hands out stay valid; empty while no effect was loaded.

@@ -32,7 +32,8 @@ void CheckSize(int32_t width, int32_t height) {
 
 uint64_t MaxFramePixels() {
   const char* text = std::getenv("LUMACURVE_MAX_PIXELS");
-  if (text == nullptr) return kDefaultMaxFramePixels;
+  // Empty counts as unset, as for the other variables.
+  if (text == nullptr || *text == '\0') return kDefaultMaxFramePixels;
   char* end = nullptr;
   errno = 0;
   const unsigned long long value = std::strtoull(text, &end, 10);

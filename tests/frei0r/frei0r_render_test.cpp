@@ -159,6 +159,10 @@ TEST(Frei0rRender, AFrameSizeOutsideTheLimitsIsRefusedAtConstruction) {
     EXPECT_EQ(instance, nullptr);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(c.refusal), std::string::npos) << lines[0];
+    // Asked again, as melt does for every frame: refused without another line.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(module.construct(c.width, c.height), nullptr);
+    EXPECT_EQ(ModuleLines(testing::internal::GetCapturedStderr()), std::vector<std::string>{});
   }
 }
 
@@ -237,7 +241,9 @@ TEST(Frei0rRender, InStrictModeWithoutTheEffectTheModuleRefusesToStart) {
   const Case cases[] = {
       {"nothing beside the module", std::nullopt, "1", "frei0r/LumaCurve.so"},
       {"LUMACURVE_PLUGIN names a missing file", "/nonexistent/LumaCurve.so", "1",
-       "LumaCurve.so not found (tried /nonexistent/LumaCurve.so)"},
+       "LUMACURVE_PLUGIN names \"/nonexistent/LumaCurve.so\", which does not exist"},
+      {"LUMACURVE_PLUGIN names a directory", "/tmp", "1",
+       "LUMACURVE_PLUGIN names \"/tmp\", a directory, not the effect library"},
       {"LUMACURVE_PLUGIN names a file that is no effect", "/proc/self/cmdline", "yes", "cmdline"},
   };
   for (const Case& c : cases) {

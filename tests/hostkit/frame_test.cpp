@@ -116,11 +116,14 @@ TEST(FrameLayout, FramesAboveThePixelLimitAreRefusedBeforeAllocating) {
   setenv("LUMACURVE_MAX_PIXELS", "100", 1);
   EXPECT_NO_THROW(Frame(VX_PIXEL_FORMAT_BGRA_8U, 10, 10));
   EXPECT_THROW(Frame(VX_PIXEL_FORMAT_BGRA_8U, 101, 1), std::length_error);
-  for (const char* bad : {"", "0", "-5", "12x", "1e9", "99999999999999999999999"}) {
+  for (const char* bad : {"0", "-5", "12x", "1e9", "99999999999999999999999"}) {
     SCOPED_TRACE(bad);
     setenv("LUMACURVE_MAX_PIXELS", bad, 1);
     EXPECT_THROW(hostkit::MaxFramePixels(), std::invalid_argument);
   }
+  // Empty is unset, as for the other variables.
+  setenv("LUMACURVE_MAX_PIXELS", "", 1);
+  EXPECT_EQ(hostkit::MaxFramePixels(), 16384u * 16384u);
   unsetenv("LUMACURVE_MAX_PIXELS");
 }
 
