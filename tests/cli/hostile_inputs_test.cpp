@@ -87,16 +87,26 @@ TEST_F(HostileInputs, DevicesAndPipesAreNotRead) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"pipe.mkv", "pipe.png"}));
 }
 
+// Cut short, each kind of file fails in one line that says why: a TIFF's strips (whose threaded
+// decoding crashed in zlib), a JPEG (whose reader fills in what is missing) and a DPX (whose
+// reader says nothing) too.
 TEST_F(HostileInputs, ATruncatedPictureIsOneLine) {
-  ASSERT_EQ(RunLumacurve({"testcard", Path("card.png"), "--size", "320x240"}).exitCode, 0);
-  std::vector<std::byte> bytes = cli_test::ReadBytes(Path("card.png"));
-  bytes.resize(bytes.size() / 2);
-  cli_test::WriteBytes(Path("cut.png"), bytes);
-  const cli_test::RunResult run = RunLumacurve({"render", Path("cut.png"), Path("out.png")});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
-  EXPECT_EQ(run.err.rfind("lumacurve: cannot read image \"" + Path("cut.png") + "\"", 0), 0u)
-      << run.err;
+  for (const char* extension : {"png", "tif", "jpg", "dpx"}) {
+    SCOPED_TRACE(extension);
+    const std::string card = Path(std::string("card.") + extension);
+    const std::string cut = Path(std::string("cut.") + extension);
+    ASSERT_EQ(RunLumacurve({"testcard", card, "--size", "320x180"}).exitCode, 0);
+    std::vector<std::byte> bytes = cli_test::ReadBytes(card);
+    bytes.resize(bytes.size() / 3);
+    cli_test::WriteBytes(cut, bytes);
+    const cli_test::RunResult run = RunLumacurve({"render", cut, Path("out.png")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
+    EXPECT_EQ(run.err.rfind("lumacurve: cannot read image \"" + cut + "\": ", 0), 0u) << run.err;
+    EXPECT_GT(run.err.size(),
+              std::string("lumacurve: cannot read image \"" + cut + "\": \n").size())
+        << run.err;
+  }
 }
 
 }  // namespace

@@ -40,7 +40,11 @@ std::string OneLine(std::string text) {
 }
 
 std::runtime_error ReadFailure(const std::string& path, const std::string& why) {
-  return std::runtime_error("cannot read image \"" + path + "\": " + OneLine(why));
+  // Some readers (DPX's, the portable maps') fail on a cut file without a word.
+  const std::string reason =
+      why.empty() ? "the reader gave no reason (the file may be damaged or cut short)"
+                  : OneLine(why);
+  return std::runtime_error("cannot read image \"" + path + "\": " + reason);
 }
 
 std::string LowerCaseExtension(const std::string& path) {
@@ -372,6 +376,13 @@ ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
   if (!input.read_image(0, 0, 0, imageSpec.nchannels, type, stored.data())) {
     throw ReadFailure(path, WithPrinted(input.geterror(), capture));
   }
+  // A reader may finish and still have complained: JPEG's fills in what a cut file lacks.
+  if (input.has_error()) {
+    const std::string complaint = OneLine(input.geterror());
+    if (complaint.find("Premature end") != std::string::npos) throw ReadFailure(path, complaint);
+    std::cerr << "lumacurve: warning: \"" << path << "\": " << complaint
+              << "; the picture may be damaged\n";
+  }
   const ChannelMap map = MapChannels(imageSpec);
   ImageFrame image{hostkit::Frame(RgbFormatFor(depth), imageSpec.width, imageSpec.height),
                    map.alpha >= 0, map.grey, depth, nullptr};
@@ -452,6 +463,10 @@ ImageFrame ReadImagePixels(OIIO::ImageInput& input, const OIIO::ImageSpec& image
 }  // namespace
 
 ImageFrame ReadImage(const std::string& path, uint64_t maxPixels) {
+  // The TIFF reader's threads, decoding a file's strips at once, crash in zlib on a file cut short
+  // (each of them alone reports the missing bytes): strips are decoded one after another.
+  static const bool kStripsInTurn = OIIO::attribute("tiff:multithread", 0);
+  static_cast<void>(kStripsInTurn);
   CheckRegularFile(path, "image");
   StandardErrorCapture capture(PrintsOnStandardError(path));
   OIIO::ImageSpec config;
