@@ -204,7 +204,10 @@ TEST_F(MediaErrors, DamageThatStillDecodesIsWarnedAbout) {
     std::string file;
     std::vector<std::string> fragments;
   } damages[] = {
-      {"cut.mkv", {"\"cut.mkv\" ended after", "declares about 200; the file may be cut short"}},
+      {"cut.mkv",
+       {"\"cut.mkv\" ended after",
+        "where its header says the video lasts until 8.00 s; the file "
+        "may be cut short"}},
       {"checksum.mkv", {"covered up; the file may be damaged"}},
       // Whether the threaded H.264 decoder marks the frame it patched or only logs the error
       // depends on its threads' timing; either way the damage is named.

@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -17,6 +18,12 @@ extern "C" {
 
 namespace lumacurve {
 namespace {
+
+std::string FormatSeconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", seconds);
+  return text;
+}
 
 std::runtime_error InputFailure(const std::string& path, const std::string& why) {
   return std::runtime_error("cannot read video \"" + path + "\": " + why);
@@ -128,34 +135,38 @@ void VideoInput::WarnAboutDamage() const {
               << (errors == 1 ? "" : "s")
               << " it got past and covered up; the file may be damaged\n";
   }
+  // Where the decoded video ended against where the stream says it ends: time rather than a
+  // count, since an edit list leaves frames of the count out and a variable rate gives frames of
+  // any length. A frame and a half is left for rounding. The count alone where there is no time
+  // to compare.
   const AVStream* stream = format_->streams[videoStream_];
+  const std::optional<double> declaredEnd = VideoEnd();
+  if (declaredEnd && reachedEnd_) {
+    const double reached = static_cast<double>(*reachedEnd_) * av_q2d(stream->time_base);
+    const double frame = 1.0 / av_q2d(frameRate());
+    if (reached + 1.5 * frame < *declaredEnd) {
+      std::cerr << "lumacurve: warning: \"" << path_ << "\" ended after " << decoded_
+                << " frames, at " << FormatSeconds(reached)
+                << " s, where its header says the video lasts until " << FormatSeconds(*declaredEnd)
+                << " s; the file may be cut short\n";
+    }
+    return;
+  }
   if (stream->nb_frames > 0 && decoded_ < stream->nb_frames) {
     std::cerr << "lumacurve: warning: \"" << path_ << "\" ended after " << decoded_
               << " frames, where its header declares " << stream->nb_frames
               << "; the file may be cut short\n";
-    return;
-  }
-  // Without a count, the video stream's own duration at a constant frame rate (the file's may be
-  // its audio's, and a variable rate makes frames of any length); a frame or so may be lost to
-  // rounding.
-  const std::optional<double> seconds = VideoSeconds();
-  const AVRational rate = stream->avg_frame_rate;
-  if (stream->nb_frames > 0 || !seconds || rate.num <= 0 || rate.den <= 0 ||
-      av_cmp_q(rate, stream->r_frame_rate) != 0) {
-    return;
-  }
-  const auto expected = static_cast<int64_t>(*seconds * av_q2d(rate) + 0.5);
-  if (decoded_ + 1 + expected / 100 < expected) {
-    std::cerr << "lumacurve: warning: \"" << path_ << "\" ended after " << decoded_
-              << " frames, where its header declares about " << expected
-              << "; the file may be cut short\n";
   }
 }
 
-std::optional<double> VideoInput::VideoSeconds() const {
+std::optional<double> VideoInput::VideoEnd() const {
   const AVStream* stream = format_->streams[videoStream_];
+  double start = 0;
+  if (stream->start_time != AV_NOPTS_VALUE && stream->start_time > 0) {
+    start = static_cast<double>(stream->start_time) * av_q2d(stream->time_base);
+  }
   if (stream->duration > 0) {
-    return static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    return start + static_cast<double>(stream->duration) * av_q2d(stream->time_base);
   }
   // Matroska keeps each track's duration in a tag, "HH:MM:SS.fraction".
   const AVDictionaryEntry* tag = av_dict_get(stream->metadata, "DURATION", nullptr, 0);
@@ -166,15 +177,12 @@ std::optional<double> VideoInput::VideoSeconds() const {
   if (std::sscanf(tag->value, "%d:%d:%lf", &hours, &minutes, &secondsPart) != 3) {
     return std::nullopt;
   }
-  // FFmpeg's Matroska writer records there where the track ends, not how long it lasts: a track
-  // whose time stamps start at 2 s would otherwise seem to lack two seconds of frames.
-  double start = 0;
-  if (stream->start_time != AV_NOPTS_VALUE && stream->start_time > 0) {
-    start = static_cast<double>(stream->start_time) * av_q2d(stream->time_base);
-  }
-  const double seconds = hours * 3600.0 + minutes * 60.0 + secondsPart - start;
-  if (seconds <= 0) return std::nullopt;
-  return seconds;
+  // FFmpeg's Matroska writer records there where the track ends, not how long it lasts (a
+  // writer that records the length says less: a track that starts late then seems to end early,
+  // which warns of nothing).
+  const double end = hours * 3600.0 + minutes * 60.0 + secondsPart;
+  if (end <= 0) return std::nullopt;
+  return end;
 }
 
 void VideoInput::CopyOtherStreamsTo(std::shared_ptr<CopiedPackets> packets) {
@@ -191,6 +199,13 @@ AvFramePtr VideoInput::NextPicture() {
         if (damaged_++ == 0) firstDamaged_ = decoded_;
       }
       ++decoded_;
+      if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
+        const int64_t duration =
+            frame->pkt_duration > 0
+                ? frame->pkt_duration
+                : av_rescale_q(1, av_inv_q(frameRate()), format_->streams[videoStream_]->time_base);
+        reachedEnd_ = std::max(reachedEnd_.value_or(0), frame->best_effort_timestamp + duration);
+      }
       return frame;
     }
     if (result == AVERROR_EOF) {

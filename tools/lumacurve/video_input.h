@@ -50,8 +50,8 @@ class VideoInput {
 
  private:
   void WarnAboutDamage() const;
-  // The video stream's own duration in seconds, when the file says it.
-  std::optional<double> VideoSeconds() const;
+  // Where the video stream ends, in seconds, when the file says it.
+  std::optional<double> VideoEnd() const;
 
   std::string path_;
   AvInputPtr format_;
@@ -59,9 +59,10 @@ class VideoInput {
   AvPacketPtr packet_;
   int videoStream_ = -1;
   int64_t decoded_ = 0;
-  int64_t damaged_ = 0;              // frames decoded with errors concealed
-  int64_t firstDamaged_ = 0;         // the first of them
-  int64_t decoderErrorsBefore_ = 0;  // errors decoders had reported before this input
+  std::optional<int64_t> reachedEnd_;  // the end of the latest frame decoded, in the stream's time
+  int64_t damaged_ = 0;                // frames decoded with errors concealed
+  int64_t firstDamaged_ = 0;           // the first of them
+  int64_t decoderErrorsBefore_ = 0;    // errors decoders had reported before this input
   bool draining_ = false;
   VideoPicture picture_;
   std::shared_ptr<CopiedPackets> copied_;
