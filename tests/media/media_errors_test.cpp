@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "media_test_support.h"
@@ -93,6 +94,18 @@ TEST_F(MediaErrors, OneLineNamingWhatIsAtFault) {
     }
     ExpectOnlyInputs();
   }
+}
+
+// One frame's output may be another frame's input: frame 1 of "x%d.png" into "x1%d.png" would
+// replace frame 11's input. That is refused before anything is written.
+TEST_F(MediaErrors, AnOutputFrameOverAnotherFramesInputIsRefused) {
+  Ok("$LC testcard x1.png --size 32x18 && $LC testcard x11.png --size 16x8");
+  const std::vector<std::byte> before = cli_test::ReadBytes(Path("x11.png"));
+  const RunResult run = Run("$LC render 'x%d.png' 'x1%d.png' -q");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("for frame 1, the input frame \"x11.png\""), std::string::npos) << run.err;
+  EXPECT_TRUE(cli_test::ReadBytes(Path("x11.png")) == before);
+  EXPECT_FALSE(std::filesystem::exists(Path("x111.png")));
 }
 
 // lumacurve reading raw frames from a pipe the test holds open, so that the render is certainly

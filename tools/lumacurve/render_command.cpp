@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -153,6 +154,23 @@ void CheckMediaOptions(const RenderRequest& request, const RenderPlan& plan) {
   }
 }
 
+// An output frame may name another frame's input ("x%d.png" into "x1%d.png": frame 1's output is
+// frame 11's input), which the render would replace before reading it, or after.
+void RefuseOutputsOverOtherInputs(const RenderRequest& request, const RenderPlan& plan,
+                                  const std::map<FileIdentity, std::string>& inputs) {
+  if (!plan.out.pattern) return;
+  for (const PictureFile& file : plan.inputFiles) {
+    const std::string output = FramePath(*plan.out.pattern, file.number);
+    const std::optional<FileIdentity> identity = IdentityOf(output);
+    if (!identity) continue;
+    if (const auto input = inputs.find(*identity); input != inputs.end()) {
+      Refuse("the output \"" + request.output + "\" names, for frame " +
+             std::to_string(file.number) + ", the input frame \"" + input->second +
+             "\"; give it another name");
+    }
+  }
+}
+
 // The input pictures of a sequence: the listed frames, or every one that exists; missing ones
 // are an error unless skipped, and with --resume the frames already written are left out.
 void PlanSequence(const RenderRequest& request, RenderPlan& plan) {
@@ -160,6 +178,7 @@ void PlanSequence(const RenderRequest& request, RenderPlan& plan) {
   const std::vector<int64_t> numbers =
       request.frames ? ParseFrameList("--frames", *request.frames) : ExistingFrames(pattern);
   if (numbers.empty()) Refuse("no file matches the frame pattern \"" + request.input + "\"");
+  std::map<FileIdentity, std::string> inputs;
   for (const int64_t number : numbers) {
     PictureFile file{number, FramePath(pattern, number)};
     std::error_code error;
@@ -167,6 +186,9 @@ void PlanSequence(const RenderRequest& request, RenderPlan& plan) {
       if (request.skipMissing) continue;
       throw std::runtime_error("input frame " + std::to_string(number) + " is missing: \"" +
                                file.path + "\" (--skip-missing renders the others)");
+    }
+    if (const std::optional<FileIdentity> identity = IdentityOf(file.path)) {
+      inputs.emplace(*identity, file.path);
     }
     // Patterns spelled differently ("%04d" and "#", "." and "..") may still name the same files.
     const std::optional<std::string> output =
@@ -195,6 +217,7 @@ void PlanSequence(const RenderRequest& request, RenderPlan& plan) {
   if (plan.inputFiles.empty() && plan.resumed == 0) {
     Refuse("none of the frames of \"" + request.input + "\" exists");
   }
+  RefuseOutputsOverOtherInputs(request, plan, inputs);
 }
 
 RenderPlan PlanRender(const RenderRequest& request) {

@@ -8,6 +8,7 @@
 // the frames completed do not depend on the number of threads or on their timing.
 #include "render_pipeline.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -156,11 +157,13 @@ void ReadFrames(PipelineState& state, FrameSource& source, int64_t capacity) {
 void RunPipeline(FrameSource& source, FrameSink& sink, const RenderFrame& render, int jobs,
                  const std::function<void()>& frameWritten) {
   PipelineState state;
-  const int workers = jobs < 1 ? 1 : jobs;
+  // No more workers than frames: a thread of its own for each would only cost its stack.
+  int64_t workers = jobs < 1 ? 1 : jobs;
+  if (source.total && *source.total > 0) workers = std::min(workers, *source.total);
   std::vector<std::jthread> threads;
   threads.reserve(static_cast<size_t>(workers) + 1);
   try {
-    for (int i = 0; i < workers; ++i) {
+    for (int64_t i = 0; i < workers; ++i) {
       threads.emplace_back([&state, &render, &sink, &frameWritten] {
         RenderWorker(state, render, sink, frameWritten);
       });
@@ -178,7 +181,7 @@ void RunPipeline(FrameSource& source, FrameSink& sink, const RenderFrame& render
     throw std::runtime_error("-j " + std::to_string(jobs) + ": only " + std::to_string(started) +
                              " threads could be started (" + error.what() + ")");
   }
-  ReadFrames(state, source, static_cast<int64_t>(workers) + 2);
+  ReadFrames(state, source, workers + 2);
   threads.clear();
   if (state.failure) std::rethrow_exception(state.failure);
   ThrowIfInterrupted();

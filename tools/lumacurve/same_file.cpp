@@ -1,6 +1,8 @@
 // Paths compared as the file system resolves them.
 #include "same_file.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -18,6 +20,12 @@ bool NamesSameFile(const std::string& first, const std::string& second) {
   const std::filesystem::path b =
       std::filesystem::weakly_canonical(std::filesystem::absolute(second, error), error);
   return !error && a == b;
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat status {};
+  if (path == "-" || stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 }
 
 }  // namespace lumacurve

@@ -2,7 +2,10 @@
 // the command reads.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace lumacurve {
 
@@ -10,5 +13,10 @@ namespace lumacurve {
 // resolved (for files that do not exist yet as far as they do), or two names of one existing
 // file (hard links). "-", standard input or output, is no file.
 bool NamesSameFile(const std::string& first, const std::string& second);
+
+// An existing file as the file system knows it, whatever its name: its device and inode.
+using FileIdentity = std::pair<uint64_t, uint64_t>;
+// The identity of the file path names (through symbolic links); nothing when there is none.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 }  // namespace lumacurve
