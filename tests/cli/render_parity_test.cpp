@@ -248,6 +248,14 @@ TEST_F(RenderParity, ImageFilesOfEachKind) {
        {"deep.tif", TypeDesc::UINT16},
        {VX_PIXEL_FORMAT_BGRA_8U, VX_PIXEL_FORMAT_VUYA_601_32F, VX_PIXEL_FORMAT_BGRA_16U},
        {"--depth", "16"}});
+  // OpenEXR holds no 16-bit integers: float keeps every level, where half would not.
+  ExpectParity<uint16_t, float>(
+      {"16-bit TIFF into a float EXR",
+       {13, 6, 3},
+       {"in16.tif", TypeDesc::UINT16},
+       {"out16.exr", TypeDesc::FLOAT},
+       {VX_PIXEL_FORMAT_BGRA_16U, VX_PIXEL_FORMAT_VUYA_601_32F, VX_PIXEL_FORMAT_BGRA_32F},
+       {}});
   // PNG holds no float: a float picture goes in as deep as it can, not as the writer's 8 bits.
   ExpectParity<float, uint16_t>(
       {"float EXR into a 16-bit PNG",

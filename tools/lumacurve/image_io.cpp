@@ -494,6 +494,9 @@ SampleDepth WritableDepth(const std::string& path, SampleDepth depth) {
   for (const char* eightBits : {"jpeg", "bmp", "targa", "gif", "webp", "ico"}) {
     if (format == eightBits) return SampleDepth::Uint8;
   }
+  // OpenEXR holds no 16-bit integers: its writer would make them half floats, which keep about 11
+  // bits, where float keeps every level.
+  if (format == "openexr" && depth == SampleDepth::Uint16) return SampleDepth::Float;
   const bool sixteenBits = format == "png" || format == "sgi" || format == "pnm";
   return sixteenBits && depth != SampleDepth::Uint8 ? SampleDepth::Uint16 : depth;
 }

@@ -53,7 +53,8 @@ SampleDepth DepthOfFormat(uint32_t pixelFormat);
 ImageFrame ReadImage(const std::string& path, uint64_t maxPixels);
 
 // depth, or the deepest samples short of it that the format path names holds (PNG: 16-bit, not
-// float; JPEG: 8-bit), for the formats whose writers would otherwise fall back to 8 bits.
+// float; JPEG: 8-bit), for the formats whose writers would otherwise fall back to 8 bits; and
+// float for 16-bit samples in OpenEXR, whose writer would make them half floats.
 SampleDepth WritableDepth(const std::string& path, SampleDepth depth);
 
 // Throws std::runtime_error naming the file when no image format is known for its extension.

@@ -141,10 +141,14 @@ void CheckMediaOptions(const RenderRequest& request, const RenderPlan& plan) {
   if (plan.depth && !plan.out.raw && !videoOut && plan.out.medium != Medium::Stream) {
     const std::string written = plan.out.pattern ? FramePath(*plan.out.pattern, 0) : request.output;
     if (WritableDepth(written, *plan.depth) != *plan.depth) {
-      const bool eightBits = WritableDepth(written, SampleDepth::Uint16) == SampleDepth::Uint8;
+      const SampleDepth sixteen = WritableDepth(written, SampleDepth::Uint16);
+      if (sixteen == SampleDepth::Float) {
+        Refuse("--depth " + *request.depth + ": \"" + request.output +
+               "\" holds floats, not 16-bit integers (--depth float keeps every 16-bit level)");
+      }
       Refuse("--depth " + *request.depth + ": \"" + request.output +
              "\" cannot hold samples that deep (its format holds " +
-             (eightBits ? "8 bits" : "8 or 16 bits") + ")");
+             (sixteen == SampleDepth::Uint8 ? "8 bits" : "8 or 16 bits") + ")");
     }
   }
   if (plan.depth && (plan.out.raw || videoOut)) {
