@@ -29,6 +29,7 @@ class RenderErrors : public cli_test::CliTest {
     std::ofstream(Path("preset.json")) << R"({"parameters": {"Soften": 2, "Sharpen": 1}})";
     std::ofstream(Path("broken.json")) << R"({"parameters": {"Soften": 2,)";
     std::ofstream(Path("huge.json")) << R"({"parameters": {"Soften": 1e999}})";
+    std::ofstream(Path("checkbox.json")) << R"({"parameters": {"Soften": true}})";
     std::ofstream(Path("twice.json"))
         << R"({"keyframes": {"Soften": {"0": 1}, "soften": {"9": 2}}})";
     std::filesystem::create_directory(Path("taken.png"));
@@ -51,8 +52,9 @@ class RenderErrors : public cli_test::CliTest {
       for (const std::string& fragment : error.fragments) {
         EXPECT_NE(run.err.find(fragment), std::string::npos) << fragment << " not in: " << run.err;
       }
-      EXPECT_EQ(Files(), (std::vector<std::string>{"broken.json", "huge.json", "in.png", "in.raw",
-                                                   "preset.json", "taken.png", "twice.json"}));
+      EXPECT_EQ(Files(),
+                (std::vector<std::string>{"broken.json", "checkbox.json", "huge.json", "in.png",
+                                          "in.raw", "preset.json", "taken.png", "twice.json"}));
       EXPECT_TRUE(std::filesystem::is_empty(Path("taken.png")));
     }
   }
@@ -78,7 +80,10 @@ TEST_F(RenderErrors, OneLineNamingTheFaultAndNoOutput) {
       {"keyframes under two keys",
        {"--preset", "{dir}/twice.json"},
        {"twice.json", "\"soften\"", "has keyframes under \"Soften\" already"}},
-      {"missing preset", {"--preset", "{dir}/none.json"}, {"none.json"}},
+      {"missing preset", {"--preset", "{dir}/none.json"}, {"none.json", "No such file"}},
+      {"checkbox value for a slider",
+       {"--preset", "{dir}/checkbox.json"},
+       {"checkbox.json", "true", "checkbox", "Soften"}},
       {"pixel format", {"--pixel-format", "RGBA"}, {"RGBA", "VUya"}},
       {"downsample", {"--downsample", "0/1,1/1"}, {"--downsample", "0/1,1/1"}},
       {"pixel aspect", {"--pixel-aspect", "1/0"}, {"--pixel-aspect", "1/0"}},
@@ -164,6 +169,13 @@ TEST_F(RenderErrors, InputsAndOutputsAtFault) {
       {"unknown option", {"render", "{dir}/in.png", "{dir}/out.png", "--sharpen"}, {"--sharpen"}},
   };
   ExpectEachRefused({}, cases);
+  // A limit from the environment is named as such, and so is the picture it keeps out.
+  const cli_test::RunResult limited =
+      RunLumacurve({"render", Path("in.png"), Path("out.png")}, {"LUMACURVE_MAX_PIXELS=31"});
+  EXPECT_EQ(limited.exitCode, 1);
+  EXPECT_NE(limited.err.find("in.png"), std::string::npos) << limited.err;
+  EXPECT_NE(limited.err.find("above the limit of 31 (LUMACURVE_MAX_PIXELS)"), std::string::npos)
+      << limited.err;
 }
 
 TEST_F(RenderErrors, AFailedRenderLeavesAnExistingOutputAlone) {

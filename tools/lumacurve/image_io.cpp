@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -384,8 +385,14 @@ ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
               << "; the picture may be damaged\n";
   }
   const ChannelMap map = MapChannels(imageSpec);
-  ImageFrame image{hostkit::Frame(RgbFormatFor(depth), imageSpec.width, imageSpec.height),
-                   map.alpha >= 0, map.grey, depth, nullptr};
+  // The effect host's own limit (LUMACURVE_MAX_PIXELS) may stand below the one checked before.
+  std::optional<hostkit::Frame> frame;
+  try {
+    frame.emplace(RgbFormatFor(depth), imageSpec.width, imageSpec.height);
+  } catch (const std::length_error& error) {
+    throw ReadFailure(path, error.what());
+  }
+  ImageFrame image{std::move(*frame), map.alpha >= 0, map.grey, depth, nullptr};
   StoredToBgra(stored, imageSpec.nchannels, map, image.frame);
   // The dimensions alone carry no channel names.
   WarnAboutUnusedChannels(path, input.spec(), map);

@@ -4,6 +4,7 @@
 #include <hostkit/frame.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace lumacurve {
@@ -15,6 +16,17 @@ void CheckRegularFile(const std::string& path, const std::string& what) {
   }
 }
 
+std::string PixelLimitSource(uint64_t limit) {
+  const char* variable = std::getenv("LUMACURVE_MAX_PIXELS");
+  if (variable != nullptr && *variable != '\0') {
+    try {
+      if (hostkit::MaxFramePixels() == limit) return "LUMACURVE_MAX_PIXELS";
+    } catch (const std::invalid_argument&) {
+    }
+  }
+  return "--max-pixels";
+}
+
 void CheckDeclaredPixels(const std::string& path, int64_t width, int64_t height, uint64_t limit) {
   try {
     hostkit::CheckFramePixels(width, height, limit);
@@ -23,7 +35,7 @@ void CheckDeclaredPixels(const std::string& path, int64_t width, int64_t height,
     throw std::runtime_error("cannot read \"" + path + "\": its frames are " +
                              std::to_string(width) + "x" + std::to_string(height) + ", " +
                              std::to_string(pixels) + " pixels, above the limit of " +
-                             std::to_string(limit) + " (--max-pixels)");
+                             std::to_string(limit) + " (" + PixelLimitSource(limit) + ")");
   }
 }
 

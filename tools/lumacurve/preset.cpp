@@ -2,6 +2,8 @@
 // extension and gives the curve alone.
 #include "preset.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -29,7 +31,7 @@ void ApplyPreset(const std::string& path, const hostkit::ParamModel& model,
   }
   CheckRegularFile(path, "preset");
   std::ifstream file(path);
-  if (!file) throw PresetFailure(path, "cannot be read");
+  if (!file) throw PresetFailure(path, std::string("cannot be read: ") + std::strerror(errno));
   // Ordered, so that two keys naming one parameter resolve as they stand in the file.
   nlohmann::ordered_json preset;
   try {
@@ -70,6 +72,10 @@ void ApplyPreset(const std::string& path, const hostkit::ParamModel& model,
       } else if (value.is_string()) {
         hostkit::SetParamValue(model, values, key, value.get<std::string>());
       } else if (value.is_boolean()) {
+        if (param.type != hostkit::ParamType::Checkbox) {
+          throw std::invalid_argument("parameter \"" + key + "\": " + value.dump() +
+                                      " is for a checkbox, which \"" + param.path + "\" is not");
+        }
         hostkit::SetParamValue(model, values, key, value.get<bool>() ? "on" : "off");
       } else {
         throw std::invalid_argument("parameter \"" + key + "\": " + value.dump() +

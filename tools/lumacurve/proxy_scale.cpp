@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "input_checks.h"
+
 namespace lumacurve {
 namespace {
 
@@ -47,7 +49,7 @@ FrameSize LimitedProxySize(const std::string& path, FrameSize full,
     throw std::runtime_error("cannot render \"" + path + "\": --downsample makes its frames " +
                              std::to_string(proxy.width) + "x" + std::to_string(proxy.height) +
                              ", " + std::to_string(pixels) + " pixels, above the limit of " +
-                             std::to_string(limit) + " (--max-pixels)");
+                             std::to_string(limit) + " (" + PixelLimitSource(limit) + ")");
   }
   return proxy;
 }

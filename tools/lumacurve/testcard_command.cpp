@@ -2,6 +2,9 @@
 #include "testcard_command.h"
 
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "atomic_output.h"
 #include "frame_conversion.h"
@@ -24,9 +27,15 @@ SampleDepth DepthForFile(const std::string& path) {
 void RunTestcardCommand(const std::string& outputPath, FrameSize size) {
   CheckImageWritable(outputPath);
   const SampleDepth depth = DepthForFile(outputPath);
-  const hostkit::Frame card = ConvertFrame(MakeTestcard(size), RgbFormatFor(depth));
+  std::optional<hostkit::Frame> card;
+  try {
+    card.emplace(ConvertFrame(MakeTestcard(size), RgbFormatFor(depth)));
+  } catch (const std::length_error& error) {
+    throw std::length_error("--size " + std::to_string(size.width) + "x" +
+                            std::to_string(size.height) + ": " + error.what());
+  }
   AtomicOutput output(outputPath);
-  WriteImage(output.temporaryPath(), outputPath, card, false, false, depth);
+  WriteImage(output.temporaryPath(), outputPath, *card, false, false, depth);
   output.Commit();
 }
 
