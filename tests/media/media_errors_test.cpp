@@ -111,7 +111,8 @@ TEST_F(MediaErrors, AnOutputFrameOverAnotherFramesInputIsRefused) {
 // lumacurve reading raw frames from a pipe the test holds open, so that the render is certainly
 // under way, and waiting, when the signal comes.
 TEST_F(MediaErrors, SignalStopsTheRenderAndRemovesTheOutput) {
-  const std::vector<std::pair<int, int>> cases = {{SIGINT, 130}, {SIGTERM, 143}};
+  const std::vector<std::pair<int, int>> cases = {
+      {SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}, {SIGQUIT, 131}};
   for (const auto& [signalNumber, exitStatus] : cases) {
     SCOPED_TRACE(strsignal(signalNumber));
     int pipeEnds[2];

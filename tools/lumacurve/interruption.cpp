@@ -38,9 +38,14 @@ void WatchForInterruption() {
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a read blocked on a pipe returns, so that the loop sees the signal.
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal or session (hang-up) and Ctrl-\ end a render as Ctrl-C does.
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    sigaction(signalNumber, &action, nullptr);
+  }
   signal(SIGXFSZ, SIG_IGN);
+  // A reader of standard output or error that went away makes a failed write, not a silent end
+  // that would leave the output in progress behind.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 int InterruptingSignal() { return g_signal.load(); }

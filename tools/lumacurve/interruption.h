@@ -15,9 +15,9 @@ struct Interrupted {
   std::string Message() const;
 };
 
-// Installs the handlers on behalf of the calling thread, the one that reads the input, and
-// ignores SIGXFSZ, so that a file-size limit makes writes fail with an error instead of
-// killing the process.
+// Installs the handlers (SIGINT, SIGTERM, SIGHUP, SIGQUIT) on behalf of the calling thread, the
+// one that reads the input, and ignores SIGXFSZ and SIGPIPE, so that a file-size limit or a
+// reader that went away makes writes fail with an error instead of killing the process.
 void WatchForInterruption();
 
 // The signal received since WatchForInterruption, or 0.

@@ -3,7 +3,6 @@
 #include "raw_stream.h"
 
 #include <hostkit/pixel_format.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -93,9 +92,8 @@ FrameSource MakeRawInputSource(uint32_t pixelFormat, FrameSize size,
   return source;
 }
 
+// A reader that went away is reported as a failed write: WatchForInterruption ignores SIGPIPE.
 FrameSink MakeRawOutputSink() {
-  // A reader that went away is reported as a failed write, not by SIGPIPE's silent end.
-  signal(SIGPIPE, SIG_IGN);
   FrameSink sink;
   sink.write = [](MediaFrame& media) {
     const hostkit::Frame& frame = media.frame;
