@@ -2,6 +2,7 @@
 // names what is at fault, and leaves no output and no temporary file behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vxfx/vxfx_suites.h>
 
 #include <fstream>
@@ -205,6 +206,34 @@ TEST_F(RenderErrors, AnOutputThatIsNoRegularFileIsLeftInPlace) {
   EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo.png")));
   EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo.json")));
   EXPECT_FALSE(std::filesystem::exists(Path("out.png")));
+}
+
+// An output replaced keeps its permissions, as a file written into would; through a symbolic link
+// the file it names is replaced and the link stays. A file the process may not write is refused
+// (only a user that is not root can be kept out of one).
+TEST_F(RenderErrors, AReplacedOutputKeepsItsPermissionsAndItsLink) {
+  const std::vector<std::string> grade = {"--set", "9=200"};
+  const auto render = [&](const std::string& output) {
+    std::vector<std::string> args = {"render", Path("in.png"), Path(output)};
+    args.insert(args.end(), grade.begin(), grade.end());
+    return RunLumacurve(args);
+  };
+  ASSERT_EQ(render("kept.png").exitCode, 0);
+  std::filesystem::permissions(Path("kept.png"), std::filesystem::perms(0640));
+  ASSERT_EQ(render("kept.png").exitCode, 0);
+  EXPECT_EQ(std::filesystem::status(Path("kept.png")).permissions(), std::filesystem::perms(0640));
+
+  std::filesystem::copy_file(Path("in.png"), Path("real.png"));
+  std::filesystem::create_symlink("real.png", Path("link.png"));
+  ASSERT_EQ(render("link.png").exitCode, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link.png")));
+  EXPECT_TRUE(cli_test::ReadBytes(Path("real.png")) == cli_test::ReadBytes(Path("kept.png")));
+
+  if (geteuid() == 0) return;
+  std::filesystem::permissions(Path("kept.png"), std::filesystem::perms(0444));
+  const cli_test::RunResult readOnly = render("kept.png");
+  EXPECT_EQ(readOnly.exitCode, 1);
+  EXPECT_NE(readOnly.err.find("Permission denied"), std::string::npos) << readOnly.err;
 }
 
 }  // namespace

@@ -21,18 +21,33 @@ std::runtime_error WriteFailure(const std::string& path, int error) {
 
 }  // namespace
 
-AtomicOutput::AtomicOutput(std::string targetPath) : targetPath_(std::move(targetPath)) {
-  const std::filesystem::path target(targetPath_);
-  if (target.filename().empty()) throw WriteFailure(targetPath_, EISDIR);
+AtomicOutput::AtomicOutput(std::string targetPath)
+    : targetPath_(std::move(targetPath)), placePath_(targetPath_) {
+  if (std::filesystem::path(targetPath_).filename().empty()) {
+    throw WriteFailure(targetPath_, EISDIR);
+  }
+  // Through a symbolic link the file it names is replaced, and the link stays, as writing into
+  // the file would do.
+  std::error_code linkError;
+  if (std::filesystem::is_symlink(targetPath_, linkError)) {
+    const std::filesystem::path named = std::filesystem::canonical(targetPath_, linkError);
+    if (!linkError) placePath_ = named.string();
+  }
   // The rename would put a regular file in the place of a device or a FIFO (/dev/null itself).
   struct stat existing {};
-  if (lstat(targetPath_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
-      !S_ISLNK(existing.st_mode)) {
-    throw std::runtime_error("cannot write \"" + targetPath_ + "\": it is " +
-                             (S_ISDIR(existing.st_mode) ? "a directory" : "not a regular file"));
+  if (lstat(placePath_.c_str(), &existing) == 0) {
+    if (!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+      throw std::runtime_error("cannot write \"" + targetPath_ + "\": it is " +
+                               (S_ISDIR(existing.st_mode) ? "a directory" : "not a regular file"));
+    }
+    // A file its owner made read-only is not replaced, as it would not be written into.
+    if (access(placePath_.c_str(), W_OK) != 0) throw WriteFailure(targetPath_, errno);
   }
+  // Beside the file replaced, named after the target, whose extension picks the format.
+  const std::filesystem::path place(placePath_);
+  const std::filesystem::path target(targetPath_);
   const std::filesystem::path directory =
-      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+      place.has_parent_path() ? place.parent_path() : std::filesystem::path(".");
   // Created with open's own mode argument, so the process's umask applies as to any new file;
   // reading the umask means setting it, which races with the files other threads create.
   std::random_device entropy;
@@ -73,13 +88,22 @@ void AtomicOutput::Commit(std::optional<uint64_t> expectedBytes) {
         "cannot write \"" + targetPath_ + "\": the file was cut short (" + std::to_string(size) +
         " bytes" + (expectedBytes ? " of " + std::to_string(*expectedBytes) : "") + " written)");
   }
-  if (std::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) {
+  // A file replaced keeps its permissions, and its owner and group where the process may give
+  // them, as it would if it were written into.
+  struct stat replaced {};
+  if (stat(placePath_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+    if (chmod(temporaryPath_.c_str(), replaced.st_mode & 07777) != 0) {
+      throw WriteFailure(targetPath_, errno);
+    }
+    static_cast<void>(chown(temporaryPath_.c_str(), replaced.st_uid, replaced.st_gid));
+  }
+  if (std::rename(temporaryPath_.c_str(), placePath_.c_str()) != 0) {
     throw WriteFailure(targetPath_, errno);
   }
   committed_ = true;
   // The rename itself is on disk only once the directory is; the output is complete either way,
   // so a directory that cannot be synced is not an error.
-  const std::filesystem::path target(targetPath_);
+  const std::filesystem::path target(placePath_);
   const std::string directory = target.has_parent_path() ? target.parent_path().string() : ".";
   const int directoryFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directoryFd >= 0) {

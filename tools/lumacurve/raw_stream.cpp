@@ -1,8 +1,9 @@
 // Reading and writing standard input and output with plain read and write calls, so that a
-// signal interrupts a blocked read and every short write is seen.
+// signal ends a wait for input and every short write is seen.
 #include "raw_stream.h"
 
 #include <hostkit/pixel_format.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,10 +20,21 @@
 namespace lumacurve {
 namespace {
 
+// How long a wait for input goes without a look at the signals: one that lands between the look
+// and the read would not interrupt the read, which could then wait for ever on a quiet pipe.
+constexpr int kSignalLookMilliseconds = 100;
+
 // Reads up to size bytes; fewer only at the end of the input.
 size_t ReadFully(std::byte* data, size_t size) {
   size_t done = 0;
   while (done < size) {
+    ThrowIfInterrupted();
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&input, 1, kSignalLookMilliseconds);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+    if (ready < 0) {
+      throw std::runtime_error(std::string("cannot read standard input: ") + std::strerror(errno));
+    }
     const ssize_t got = read(STDIN_FILENO, data + done, size - done);
     if (got < 0 && errno == EINTR) {
       ThrowIfInterrupted();
