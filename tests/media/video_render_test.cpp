@@ -278,6 +278,71 @@ TEST_F(VideoRender, LevelsOfARangeTheFileCannotKeepAreWrittenInTheRangeItIsReadI
   }
 }
 
+// An untouched render gives back every code of the source, alpha included, where the output is
+// deeper than the source (alpha widened by repeating its bits, as libswscale narrows it back), and
+// a palette's colours as the 8-bit RGB they stand for.
+TEST_F(VideoRender, UntouchedAlphaAndPaletteColoursComeBackCodeForCode) {
+  struct Case {
+    std::string input;
+    std::string encoding;  // ffmpeg's options for a testsrc2 clip
+    std::string renderOptions;
+    std::string written;  // the output's pixel format
+    std::string readAs;   // the source's
+  };
+  const auto alpha = [](const std::string& format, const std::string& expression) {
+    return "-vf \"format=" + format + ",geq=lum='lum(X,Y)':cb='cb(X,Y)':cr='cr(X,Y)':a='" +
+           expression + "'\" ";
+  };
+  const std::vector<Case> cases = {
+      {"alpha12.mov", alpha("yuva444p12le", "X*63+Y*2") + "-c:v prores_ks -profile:v 4444", "",
+       "yuva444p16le", "yuva444p12le"},
+      {"alpha10.mkv", alpha("yuva444p10le", "X*16+Y*3") + "-c:v ffv1", "--pix-fmt yuva444p16le",
+       "yuva444p16le", "yuva444p10le"},
+      {"alpha8.mkv", alpha("yuva420p", "X*4+Y") + "-c:v ffv1", "--pix-fmt yuva420p10le",
+       "yuva420p10le", "yuva420p"},
+      {"palette.avi", "-pix_fmt pal8 -c:v rawvideo", "", "bgra", "bgra"},
+      {"palette.mov", "-pix_fmt pal8 -c:v png", "", "bgra", "bgra"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    Output("ffmpeg -y -v error -f lavfi -i testsrc2=size=64x48:rate=25:duration=0.2 " + c.encoding +
+           " " + c.input);
+    Output("$LC render " + c.input + " out.mkv -q " + c.renderOptions);
+    EXPECT_EQ(Probe("stream=pix_fmt", "out.mkv"), c.written + "\n");
+    const auto frames = [&](const std::string& file) {
+      return Output("ffmpeg -v error -i " + file + " -pix_fmt " + c.readAs +
+                    " -c:v rawvideo -f md5 -");
+    };
+    EXPECT_EQ(frames("out.mkv"), frames(c.input));
+  }
+}
+
+// FFmpeg's own VP9 decoder leaves out the alpha Matroska carries beside the picture; libvpx's
+// reads it, and frames before the first alpha come out opaque.
+TEST_F(VideoRender, Vp9AlphaIsDecoded) {
+  if (Run("ffmpeg -hide_banner -decoders | grep -q ' libvpx-vp9 ' && "
+          "ffmpeg -hide_banner -encoders | grep -q ' libvpx-vp9 '")
+          .exitCode != 0) {
+    GTEST_SKIP() << "no libvpx-vp9 here";
+  }
+  const std::string clip =
+      "ffmpeg -y -v error -f lavfi -i testsrc2=size=64x48:rate=25:duration=0.2 -c:v libvpx-vp9 ";
+  Output(clip + "-vf \"format=yuva420p,geq=lum='lum(X,Y)':cb='cb(X,Y)':cr='cr(X,Y)':a='X*4'\" " +
+         "alpha.webm");
+  Output(clip + "-pix_fmt yuv420p plain.webm");
+  Output(
+      "printf 'file plain.webm\\nfile alpha.webm\\n' > parts.txt && ffmpeg -y -v error -f concat "
+      "-i parts.txt -c copy -metadata:s:v alpha_mode=1 late.webm");
+  for (const std::string input : {"alpha.webm", "late.webm"}) {
+    SCOPED_TRACE(input);
+    Output("$LC render " + input + " out.mkv -q");
+    EXPECT_EQ(Probe("stream=pix_fmt", "out.mkv"), "yuva420p\n");
+    EXPECT_EQ(Output("ffmpeg -v error -i out.mkv -pix_fmt yuva420p -c:v rawvideo -f md5 -"),
+              Output("ffmpeg -v error -c:v libvpx-vp9 -i " + input +
+                     " -pix_fmt yuva420p -c:v rawvideo -f md5 -"));
+  }
+}
+
 TEST_F(VideoRender, ProxyIsTheSourceScaledByTheFactors) {
   MakeClip("in.mkv", "yuv422p10le", "bt709");
   Output("$LC render in.mkv half.mkv -q --downsample 1/2,1/2 " + kEffectArgs);

@@ -1,6 +1,7 @@
 // Video pictures to and from the effect's formats. Y, U and V samples are mapped between depths
 // and ranges through their levels (Y 16..235 and U, V 16..240 at 8 bits, times 2^(depth-8);
-// full range 0..2^depth-1), so that an unchanged sample comes back to the same code.
+// full range 0..2^depth-1), so that an unchanged sample comes back to the same code. Alpha is
+// widened by repeating its bits and narrowed by keeping the leading ones, as libswscale does.
 #include "video_conversion.h"
 
 #include <hostkit/pixel_format.h>
@@ -113,13 +114,14 @@ struct Levels {
   double cSpan = 1;
   double maxCode = 1;  // also alpha's full scale
   bool integer = false;
+  int depth = 0;  // bits of an integer code
 };
 
 Levels CodeLevels(int depth, bool fullRange) {
   const double max = std::ldexp(1.0, depth) - 1;
-  if (fullRange) return Levels{0, max, std::ldexp(1.0, depth - 1), max, max, true};
+  if (fullRange) return Levels{0, max, std::ldexp(1.0, depth - 1), max, max, true, depth};
   const double scale = std::ldexp(1.0, depth - 8);
-  return Levels{16 * scale, 219 * scale, 128 * scale, 224 * scale, max, true};
+  return Levels{16 * scale, 219 * scale, 128 * scale, 224 * scale, max, true, depth};
 }
 
 Levels EffectLevels(uint32_t format) {
@@ -143,6 +145,31 @@ double ToCode(double nominal, double zero, double span, const Levels& levels) {
   return std::min(std::floor(code + 0.5), levels.maxCode);
 }
 
+// An alpha code as 16 bits, its own bits repeated: 4095 at 12 bits is 65535, 176 is 2816. A code
+// widened so, and so alone, comes back to itself through libswscale's narrowing, whatever its
+// dither, and through NarrowAlpha; a rescaled code (176 to 2817) may come back one higher.
+uint32_t WidenAlpha(uint32_t code, int depth) {
+  uint64_t wide = code;
+  int bits = depth;
+  for (; bits < 16; bits += depth) wide = (wide << depth) | code;
+  return static_cast<uint32_t>(wide >> (bits - 16));
+}
+
+uint32_t NarrowAlpha(uint32_t wide, int depth) { return wide >> (16 - depth); }
+
+// Alpha as a fraction of full scale (float formats hold it as such) and back to a code of the
+// levels through its 16-bit code, which a float sample keeps.
+double AlphaFraction(uint32_t code, const Levels& levels) {
+  return WidenAlpha(code, levels.depth) / 65535.0;
+}
+
+double AlphaToCode(double fraction, const Levels& levels) {
+  if (!levels.integer) return fraction;
+  if (!(fraction > 0)) return 0;
+  const double wide = std::min(std::floor(fraction * 65535 + 0.5), 65535.0);
+  return NarrowAlpha(static_cast<uint32_t>(wide), levels.depth);
+}
+
 // One channel's code-to-code table from `from` levels to `to` levels.
 template <class Out>
 std::vector<Out> CodeTable(const Levels& from, const Levels& to, char channel) {
@@ -155,7 +182,7 @@ std::vector<Out> CodeTable(const Levels& from, const Levels& to, char channel) {
     } else if (channel == 'c') {
       value = ToCode((c - from.cZero) / from.cSpan, to.cZero, to.cSpan, to);
     } else {
-      value = ToCode(c / from.maxCode, 0, to.maxCode, to);
+      value = AlphaToCode(AlphaFraction(static_cast<uint32_t>(code), from), to);
     }
     table[code] = static_cast<Out>(value);
   }
@@ -203,6 +230,15 @@ Out EffectSampleToCode(In value, const std::vector<Out>& table, double zero, dou
   }
 }
 
+template <class In, class Out>
+Out EffectAlphaToCode(In value, const std::vector<Out>& table, const Levels& outLevels) {
+  if constexpr (std::is_floating_point_v<In>) {
+    return static_cast<Out>(AlphaToCode(static_cast<double>(value), outLevels));
+  } else {
+    return table[value];
+  }
+}
+
 // The effect's V, U, Y, A into planar Y, U, V (and A).
 template <class In, class Plane>
 void UnpackPlanes(const hostkit::Frame& in, const Levels& inLevels, AVFrame& planes,
@@ -231,7 +267,7 @@ void UnpackPlanes(const hostkit::Frame& in, const Levels& inLevels, AVFrame& pla
       cr[x] = map(pixel[0], cTable, planeLevels.cZero, planeLevels.cSpan);
       cb[x] = map(pixel[1], cTable, planeLevels.cZero, planeLevels.cSpan);
       luma[x] = map(pixel[2], yTable, planeLevels.yZero, planeLevels.ySpan);
-      if (alpha) a[x] = map(pixel[3], aTable, 0, planeLevels.maxCode);
+      if (alpha) a[x] = EffectAlphaToCode(pixel[3], aTable, planeLevels);
     }
   }
 }
@@ -293,7 +329,7 @@ void UnpackGrey(const hostkit::Frame& in, const Levels& inLevels, AVFrame& grey,
     const In* pixel = in.RowAs<In>(y);
     for (size_t x = 0; x < luma.size(); ++x, pixel += 4) {
       luma[x] = map(pixel[2], yTable, greyLevels.yZero, greyLevels.ySpan);
-      if (alpha) a[x] = map(pixel[3], aTable, 0, greyLevels.maxCode);
+      if (alpha) a[x] = EffectAlphaToCode(pixel[3], aTable, greyLevels);
     }
     av_write_image_line2(luma.data(), grey.data, grey.linesize, &d, 0, y, 0, in.width(), 2);
     if (alpha) av_write_image_line2(a.data(), grey.data, grey.linesize, &d, 0, y, 1, in.width(), 2);

@@ -2,6 +2,7 @@
 #include "video_input.h"
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
 }
@@ -10,6 +11,7 @@ extern "C" {
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 
@@ -45,6 +47,55 @@ void CountDecoderErrors(void* item, int level, const char*, va_list) {
   if (category == AV_CLASS_CATEGORY_DECODER) ++decoderErrors;
 }
 
+// VP9 keeps alpha in a second stream beside the picture (Matroska's block additions), which
+// FFmpeg's own decoder ignores; libvpx's decoder reads it, for 8-bit 4:2:0 alone.
+bool HasVp9Alpha(const AVStream& stream) {
+  const AVDictionaryEntry* tag = av_dict_get(stream.metadata, "alpha_mode", nullptr, 0);
+  return stream.codecpar->codec_id == AV_CODEC_ID_VP9 && tag != nullptr &&
+         std::strcmp(tag->value, "1") == 0;
+}
+
+const AVCodec* Vp9AlphaDecoder(const std::string& path, const AVStream& stream) {
+  const AVCodec* libvpx = avcodec_find_decoder_by_name("libvpx-vp9");
+  std::string missing;
+  if (libvpx == nullptr) {
+    missing = "needs the libvpx-vp9 decoder, which this build of FFmpeg's libraries lacks";
+  } else if (stream.codecpar->format != AV_PIX_FMT_YUV420P) {
+    missing = "is decoded only beside 8-bit 4:2:0 video";
+  }
+  if (missing.empty()) return libvpx;
+  std::cerr << "lumacurve: warning: \"" << path << "\": its VP9 alpha " << missing
+            << ": the video is read without alpha\n";
+  return nullptr;
+}
+
+// The palette's colours themselves, sample by sample: a palette entry is B, G, R and A in a
+// native-endian word, alpha in its top byte.
+void ExpandPalette(const AVFrame& indexed, AVFrame& bgra) {
+  const auto* palette = reinterpret_cast<const uint32_t*>(indexed.data[1]);
+  for (int y = 0; y < indexed.height; ++y) {
+    const uint8_t* index = indexed.data[0] + static_cast<ptrdiff_t>(y) * indexed.linesize[0];
+    uint8_t* pixel = bgra.data[0] + static_cast<ptrdiff_t>(y) * bgra.linesize[0];
+    for (int x = 0; x < indexed.width; ++x, pixel += 4) {
+      const uint32_t colour = palette[index[x]];
+      pixel[0] = static_cast<uint8_t>(colour);
+      pixel[1] = static_cast<uint8_t>(colour >> 8);
+      pixel[2] = static_cast<uint8_t>(colour >> 16);
+      pixel[3] = static_cast<uint8_t>(colour >> 24);
+    }
+  }
+}
+
+// A VP9 frame decoded before any alpha arrived comes without an alpha plane: opaque.
+void AddOpaqueAlpha(const AVFrame& yuv, AVFrame& yuva) {
+  av_image_copy(yuva.data, yuva.linesize, const_cast<const uint8_t**>(yuv.data), yuv.linesize,
+                AV_PIX_FMT_YUV420P, yuv.width, yuv.height);
+  for (int y = 0; y < yuva.height; ++y) {
+    std::memset(yuva.data[3] + static_cast<ptrdiff_t>(y) * yuva.linesize[3], 0xff,
+                static_cast<size_t>(yuva.width));
+  }
+}
+
 }  // namespace
 
 VideoInput::VideoInput(std::string path, uint64_t maxPixels)
@@ -63,7 +114,9 @@ VideoInput::VideoInput(std::string path, uint64_t maxPixels)
   videoStream_ = av_find_best_stream(format_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (videoStream_ < 0) throw InputFailure(path_, "it holds no video stream");
   const AVStream* stream = format_->streams[videoStream_];
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  const AVCodec* codec = HasVp9Alpha(*stream) ? Vp9AlphaDecoder(path_, *stream) : nullptr;
+  const bool vp9Alpha = codec != nullptr;
+  if (codec == nullptr) codec = avcodec_find_decoder(stream->codecpar->codec_id);
   if (codec == nullptr) {
     throw InputFailure(
         path_, std::string("no decoder for ") + avcodec_get_name(stream->codecpar->codec_id));
@@ -81,6 +134,11 @@ VideoInput::VideoInput(std::string path, uint64_t maxPixels)
   }
   CheckDeclaredPixels(path_, decoder_->width, decoder_->height, maxPixels);
   picture_.pixelFormat = decoder_->pix_fmt;
+  // libvpx's decoder names its format only once it has decoded a frame.
+  if (vp9Alpha) picture_.pixelFormat = AV_PIX_FMT_YUVA420P;
+  // libswscale rounds palette colours on their way through its RGB stages; expanded here, they go
+  // on as the 8-bit RGB they are.
+  if (picture_.pixelFormat == AV_PIX_FMT_PAL8) picture_.pixelFormat = AV_PIX_FMT_BGRA;
   picture_.width = decoder_->width;
   picture_.height = decoder_->height;
   picture_.matrix = decoder_->colorspace;
@@ -206,7 +264,7 @@ AvFramePtr VideoInput::NextPicture() {
                 : av_rescale_q(1, av_inv_q(frameRate()), format_->streams[videoStream_]->time_base);
         reachedEnd_ = std::max(reachedEnd_.value_or(0), frame->best_effort_timestamp + duration);
       }
-      return frame;
+      return InStreamFormat(std::move(frame));
     }
     if (result == AVERROR_EOF) {
       WarnAboutDamage();
@@ -240,6 +298,26 @@ AvFramePtr VideoInput::NextPicture() {
       av_packet_unref(packet_.get());
     }
   }
+}
+
+AvFramePtr VideoInput::InStreamFormat(AvFramePtr decoded) const {
+  const auto from = static_cast<AVPixelFormat>(decoded->format);
+  const bool palette = from == AV_PIX_FMT_PAL8 && picture_.pixelFormat == AV_PIX_FMT_BGRA;
+  const bool opaque = from == AV_PIX_FMT_YUV420P && picture_.pixelFormat == AV_PIX_FMT_YUVA420P;
+  if (!palette && !opaque) return decoded;
+  AvFramePtr converted = NewAvFrame();
+  converted->format = picture_.pixelFormat;
+  converted->width = decoded->width;
+  converted->height = decoded->height;
+  int result = av_frame_get_buffer(converted.get(), 0);
+  if (result >= 0) result = av_frame_copy_props(converted.get(), decoded.get());
+  if (result < 0) throw InputFailure(path_, AvErrorText(result));
+  if (palette) {
+    ExpandPalette(*decoded, *converted);
+  } else {
+    AddOpaqueAlpha(*decoded, *converted);
+  }
+  return converted;
 }
 
 FrameSource MakeVideoSource(std::shared_ptr<VideoInput> input, uint32_t effectFormat,

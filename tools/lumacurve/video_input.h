@@ -50,6 +50,9 @@ class VideoInput {
 
  private:
   void WarnAboutDamage() const;
+  // A decoded frame in the stream's pixel format as picture() gives it: a palette's colours
+  // expanded, an opaque alpha plane added to a VP9 frame decoded before its alpha arrived.
+  AvFramePtr InStreamFormat(AvFramePtr decoded) const;
   // Where the video stream ends, in seconds, when the file says it.
   std::optional<double> VideoEnd() const;
 
