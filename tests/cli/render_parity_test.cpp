@@ -358,6 +358,22 @@ TEST_F(RenderParity, PictureAttributesAreKeptAndWhatIsLeftOutIsNamed) {
   };
   EXPECT_EQ(creator("once.jpg"), creator("signed.jpg"));
   EXPECT_EQ(creator("twice.jpg"), creator("signed.jpg"));
+
+  // An orientation goes on where the format holds one, and is named where it is left out (DPX's
+  // writer would store it so that its reader gives the size turned).
+  OIIO::ImageSpec turned(8, 4, 3, OIIO::TypeDesc::UINT8);
+  turned.attribute("Orientation", 6);
+  OIIO::ImageBuf turnedPicture(turned);
+  ASSERT_TRUE(OIIO::ImageBufAlgo::fill(turnedPicture, grey));
+  ASSERT_TRUE(turnedPicture.write(Path("turned.jpg")));
+  ASSERT_EQ(RunLumacurve({"render", Path("turned.jpg"), Path("turned.tif"), "-q"}).exitCode, 0);
+  auto turnedOutput = OIIO::ImageInput::open(Path("turned.tif"));
+  ASSERT_TRUE(turnedOutput);
+  EXPECT_EQ(turnedOutput->spec().get_int_attribute("Orientation"), 6);
+  const cli_test::RunResult dpx =
+      RunLumacurve({"render", Path("turned.jpg"), Path("turned.dpx"), "-q"});
+  ASSERT_EQ(dpx.exitCode, 0) << dpx.err;
+  EXPECT_NE(dpx.err.find("holds no orientation"), std::string::npos) << dpx.err;
 }
 
 // A picture's alpha goes out of an untouched render as it came in: associated alpha stays

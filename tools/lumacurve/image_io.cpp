@@ -299,6 +299,24 @@ void WarnAboutFurtherImages(const std::string& path, OIIO::ImageInput& input) {
             << "\" holds more than one picture; only the first is rendered\n";
 }
 
+// The writers that keep a picture's orientation. Others drop it (PNG's), or, as DPX's, store it
+// in a way their reader gives back as the picture's size turned.
+bool HoldsOrientation(std::string_view format) {
+  for (const char* holding : {"tiff", "jpeg", "openexr", "hdr"}) {
+    if (format == holding) return true;
+  }
+  return false;
+}
+
+// Says once per run that a picture is written as stored, without the turn its source asks for.
+void WarnAboutLostOrientation(const std::string& path, int orientation) {
+  static std::atomic<bool> warned{false};
+  if (warned.exchange(true)) return;
+  std::cerr << "lumacurve: warning: \"" << path << "\": its format holds no orientation: the "
+            << "picture is written as stored, without the turn or flip its source asks for "
+            << "(orientation " << orientation << ")\n";
+}
+
 // Tags that describe the picture rather than its encoding, which a writer of another format or
 // compression would otherwise lose or misread.
 bool DescribesThePicture(std::string_view name) {
@@ -569,6 +587,11 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
       for (const OIIO::ParamValue& tag : attributes->tags) {
         if (tag.name() == "ICCProfile" && (!HoldsColourProfile(output.format_name()) ||
                                            ProfileColourSpace(&tag) != profileSpace)) {
+          continue;
+        }
+        if (tag.name() == "Orientation" && !HoldsOrientation(output.format_name())) {
+          const int orientation = tag.get_int();
+          if (orientation != 1) WarnAboutLostOrientation(targetPath, orientation);
           continue;
         }
         imageSpec.attribute(tag.name().string(), tag.type(), tag.data());
