@@ -108,6 +108,36 @@ TEST_F(MediaErrors, AnOutputFrameOverAnotherFramesInputIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(Path("x111.png")));
 }
 
+// What only the muxer's header or the encoder's opening would refuse, and say no more than
+// "Invalid argument" of, is named before anything is rendered.
+TEST_F(MediaErrors, RefusalsOfTheMuxerAndTheEncoderNameTheirCause) {
+  Ok("ffmpeg -v error -f lavfi -i testsrc2=size=48x32:rate=25:duration=0.24 -f lavfi -i "
+     "sine=duration=0.24 -c:v ffv1 -c:a flac flac.mkv");
+  Ok("ffmpeg -v error -f lavfi -i testsrc2=size=48x32:rate=12:duration=0.5 -c:v ffv1 12fps.mkv");
+  const std::vector<std::string> inputs = Files();
+  struct Case {
+    std::string args;
+    std::vector<std::string> fragments;
+  };
+  const std::vector<Case> cases = {
+      {"flac.mkv out.mov", {"\"out.mov\"", "mov file cannot hold audio stream #1 (flac)"}},
+      {"flac.mkv out.mp4", {"\"out.mp4\"", "audio stream #1 (flac) only as an experimental"}},
+      {"12fps.mkv out.mpg", {"mpeg1video encoder takes only", "24000/1001, 24, 25", "not 12"}},
+      {"in.mkv out.mkv --codec libx264 --pix-fmt yuv420p --downsample 1/3,1/3",
+       {"libx264", "even width and height", "16x11"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const RunResult run = Run("$LC render " + c.args);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
+    for (const std::string& fragment : c.fragments) {
+      EXPECT_NE(run.err.find(fragment), std::string::npos) << fragment << " not in: " << run.err;
+    }
+    EXPECT_EQ(Files(), inputs);
+  }
+}
+
 // lumacurve reading raw frames from a pipe the test holds open, so that the render is certainly
 // under way, and waiting, when the signal comes.
 TEST_F(MediaErrors, SignalStopsTheRenderAndRemovesTheOutput) {

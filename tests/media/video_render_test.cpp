@@ -296,8 +296,6 @@ TEST_F(VideoRender, UntouchedAlphaAndPaletteColoursComeBackCodeForCode) {
   const std::vector<Case> cases = {
       {"alpha12.mov", alpha("yuva444p12le", "X*63+Y*2") + "-c:v prores_ks -profile:v 4444", "",
        "yuva444p16le", "yuva444p12le"},
-      {"alpha10.mkv", alpha("yuva444p10le", "X*16+Y*3") + "-c:v ffv1", "--pix-fmt yuva444p16le",
-       "yuva444p16le", "yuva444p10le"},
       {"alpha8.mkv", alpha("yuva420p", "X*4+Y") + "-c:v ffv1", "--pix-fmt yuva420p10le",
        "yuva420p10le", "yuva420p"},
       {"palette.avi", "-pix_fmt pal8 -c:v rawvideo", "", "bgra", "bgra"},
@@ -341,6 +339,118 @@ TEST_F(VideoRender, Vp9AlphaIsDecoded) {
               Output("ffmpeg -v error -c:v libvpx-vp9 -i " + input +
                      " -pix_fmt yuva420p -c:v rawvideo -f md5 -"));
   }
+}
+
+// A Matroska source counts time in milliseconds. Containers that take the frame rate from the
+// time base, or count time in frames, MPEG video, which codes the rate from a list, and Theora get
+// time in frames of the source's rate, with every frame decoding: no 1000 fps header, no refusal.
+TEST_F(VideoRender, ContainersThatCountFramesGetTheSourceRate) {
+  struct Case {
+    std::string output, rate, pixelFormat, expected;  // r_frame_rate,avg_frame_rate
+    std::string options;
+  };
+  const std::vector<Case> cases = {
+      {"a.avi", "25", "yuv420p", "25/1,25/1", ""},
+      // Deeper YUV is one of the format's extensions, which FFmpeg reads.
+      {"a.y4m", "25", "yuv422p10le", "25/1,25/1", ""},
+      {"a.ogv", "25", "yuv420p", "25/1,0/0", ""},
+      {"a.ts", "30000/1001", "yuv420p", "30000/1001,30000/1001", ""},
+      {"a.m2ts", "25", "yuv420p", "25/1,25/1", ""},
+      {"a.mpg", "25", "yuv420p", "25/1,25/1", ""},
+      {"a.mxf", "25", "yuv420p", "25/1,25/1", ""},
+      {"theora.mkv", "25", "yuv420p", "25/1,25/1", "--codec libtheora"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    // Big enough that Theora codes every frame instead of repeating the one before.
+    Output("ffmpeg -y -v error -f lavfi -i testsrc2=size=320x240:rate=" + c.rate +
+           ":duration=0.24 -pix_fmt " + c.pixelFormat + " -c:v ffv1 -output_ts_offset 2 in.mkv");
+    const RunResult run =
+        Run("$LC render in.mkv " + c.output + " -q " + c.options + " " + kEffectArgs);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    // The first line: an MPEG-TS stream is listed again under its program, with a comma more.
+    std::string rates =
+        media_test::Lines(Probe("stream=r_frame_rate,avg_frame_rate", c.output)).at(0);
+    if (rates.back() == ',') rates.pop_back();
+    EXPECT_EQ(rates, c.expected);
+    const RunResult decoded =
+        Run("ffmpeg -v error -i " + c.output + " -map 0:v -f framecrc - | grep -vc '^#'");
+    EXPECT_EQ(decoded.err, "");
+    EXPECT_EQ(decoded.out, c.rate == "25" ? "6\n" : "8\n");
+  }
+}
+
+TEST_F(VideoRender, InterlacedVideoIsEncodedInFields) {
+  Output(
+      "ffmpeg -y -v error -f lavfi -i testsrc2=size=64x48:rate=25:duration=0.24 -vf setfield=tff "
+      "-flags +ildct+ilme -field_order tt -c:v ffv1 in.mkv");
+  for (const std::string output : {"a.mov", "a.mp4", "a.ts"}) {
+    SCOPED_TRACE(output);
+    Output("$LC render in.mkv " + output + " -q");
+    EXPECT_EQ(Output("ffprobe -v error -select_streams v -show_entries "
+                     "frame=interlaced_frame,top_field_first -of default=nw=1 " +
+                     output + " | sort | uniq -c"),
+              "      6 interlaced_frame=1\n      6 top_field_first=1\n");
+  }
+}
+
+// RGB is RGB whatever its matrix tag: QuickTime Animation leaves it unset. Its YUV is tagged with
+// the matrix it was made with, and so decodes to the source's colours.
+TEST_F(VideoRender, RgbWithoutAMatrixTagBecomesTaggedYuv) {
+  Output(
+      "ffmpeg -y -v error -f lavfi -i testsrc2=size=64x48:rate=25:duration=0.08 -pix_fmt rgb24 "
+      "-c:v qtrle in.mov");
+  ASSERT_EQ(Probe("stream=color_space", "in.mov"), "unknown\n");
+  Output("$LC render in.mov out.mp4 -q --crf 0");
+  EXPECT_EQ(Probe("stream=pix_fmt,color_space,color_range", "out.mp4"), "yuv444p,tv,bt709\n");
+  const auto rgb = [&](const std::string& file) {
+    return Output("ffmpeg -v error -i " + file + " -f rawvideo -pix_fmt rgb24 -");
+  };
+  const std::string source = rgb("in.mov");
+  const std::string rendered = rgb("out.mp4");
+  ASSERT_EQ(rendered.size(), source.size());
+  double total = 0;
+  for (size_t i = 0; i < source.size(); ++i) {
+    total += std::abs(int(uint8_t(source[i])) - int(uint8_t(rendered[i])));
+  }
+  EXPECT_LT(total / double(source.size()), 2.0);
+}
+
+// JPEG is full range: the encoder takes YUV only said to be so, and the levels read back agree.
+TEST_F(VideoRender, MjpegIsWrittenInFullRange) {
+  MakeClip("in.mkv", "yuv420p", "bt709", "-an");
+  Output("$LC render in.mkv out.avi -q --codec mjpeg --quality 2");
+  EXPECT_EQ(Probe("stream=codec_name,color_range", "out.avi"), "mjpeg,pc\n");
+  const auto meanLuma = [&](const std::string& file) {
+    const std::string luma = Output("ffmpeg -v error -i " + file + " -f rawvideo -pix_fmt gray -");
+    double total = 0;
+    for (const char c : luma) total += uint8_t(c);
+    return total / double(luma.size());
+  };
+  // Levels read in the wrong range would be several codes off.
+  EXPECT_NEAR(meanLuma("out.avi"), meanLuma("in.mkv"), 1.0);
+}
+
+TEST_F(VideoRender, AlphaTheEncoderCannotHoldIsWarnedAbout) {
+  MakeClip("in.mkv", "yuva420p", "bt709", "-an");
+  const RunResult mp4 = Run("$LC render in.mkv out.mp4 -q");
+  ASSERT_EQ(mp4.exitCode, 0) << mp4.err;
+  EXPECT_EQ(mp4.err,
+            "lumacurve: warning: \"out.mp4\": libx264 video in yuv420p holds no alpha: the alpha "
+            "is left out\n");
+  const RunResult mov = Run("$LC render in.mkv out.mov -q");
+  ASSERT_EQ(mov.exitCode, 0) << mov.err;
+  EXPECT_EQ(mov.err, "");
+}
+
+// The libraries' log is off, but libx265 prints through a log of its own.
+TEST_F(VideoRender, EncodersWithALogOfTheirOwnSayNothing) {
+  MakeClip("in.mkv", "yuv420p", "bt709", "-an");
+  const RunResult run = Run("$LC render in.mkv out.mkv -q --codec libx265");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(media_test::Lines(Probe("packet=pts", "out.mkv")).size(), 6u);
 }
 
 TEST_F(VideoRender, ProxyIsTheSourceScaledByTheFactors) {

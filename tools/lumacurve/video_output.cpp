@@ -8,12 +8,15 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <string_view>
 
+#include "error_capture.h"
 #include "interruption.h"
 
 namespace lumacurve {
@@ -91,11 +94,120 @@ AVPixelFormat ChooseEncoderFormat(const AVCodec& codec, const VideoEncoding& enc
   return avcodec_find_best_pix_fmt_of_list(codec.pix_fmts, reference, alpha ? 1 : 0, nullptr);
 }
 
+bool IsNamed(const AVCodec& codec, std::initializer_list<std::string_view> names) {
+  return std::find(names.begin(), names.end(), std::string_view(codec.name)) != names.end();
+}
+
+// Containers that store the frame rate as the codec's time base (AVI, YUV4MPEG, MXF) or count
+// time in frames (Ogg's granules), and MPEG program and transport streams, whose MPEG-1 and
+// MPEG-2 video must run at a rate of its own list; and Theora, which codes its time base as the
+// frame rate (in Matroska too). The others keep the source's time base and so its exact time
+// stamps.
+bool NeedsFrameRateTimeBase(const AVOutputFormat& container, const AVCodec& codec) {
+  for (const std::string_view name : {"avi", "yuv4mpegpipe", "ogg", "ogv", "mpegts", "mpeg", "vob",
+                                      "dvd", "svcd", "vcd", "mxf", "mxf_d10", "mxf_opatom"}) {
+    if (container.name == name) return true;
+  }
+  return codec.supported_framerates != nullptr || codec.id == AV_CODEC_ID_THEORA;
+}
+
+std::string RateText(AVRational rate) {
+  return std::to_string(rate.num) + (rate.den == 1 ? "" : "/" + std::to_string(rate.den));
+}
+
+// MPEG-1 and MPEG-2 video code the frame rate as an entry of a table (MPEG-2 also as a fraction
+// of one). MPEG-1's list ends with rates of no standard, which its encoder refuses.
+void CheckFrameRate(const AVCodec& codec, AVRational rate, const std::string& path) {
+  if (codec.supported_framerates == nullptr) return;
+  constexpr int kMpeg1Rates = 8;
+  constexpr int kLongest = 12;  // rates a line lists
+  std::vector<AVRational> rates;
+  for (const AVRational* r = codec.supported_framerates; r->num != 0; ++r) {
+    if (codec.id == AV_CODEC_ID_MPEG1VIDEO && rates.size() == kMpeg1Rates) break;
+    if (av_cmp_q(*r, rate) == 0) return;
+    rates.push_back(*r);
+  }
+  std::string why = "the " + std::string(codec.name) + " encoder ";
+  if (rates.size() <= kLongest) {
+    why += "takes only";
+    for (size_t i = 0; i < rates.size(); ++i) why += (i == 0 ? " " : ", ") + RateText(rates[i]);
+    why += " fps, not " + RateText(rate) + " fps";
+  } else {
+    why += "cannot code " + RateText(rate) + " fps";
+  }
+  throw OutputFailure(path, why + " (choose another with --codec)");
+}
+
+// The lines an encoder printed as one, without the prefix each begins with ("x265 [error]: ").
+std::string PrintedReason(const std::string& printed) {
+  std::string reason;
+  size_t start = 0;
+  while (start < printed.size()) {
+    size_t end = printed.find('\n', start);
+    if (end == std::string::npos) end = printed.size();
+    std::string line = printed.substr(start, end - start);
+    const size_t prefix = line.find("]: ");
+    if (prefix != std::string::npos) line.erase(0, prefix + 3);
+    if (!line.empty()) reason += (reason.empty() ? "" : "; ") + line;
+    start = end + 1;
+  }
+  return reason;
+}
+
+// libx264, libx265 and SVT-AV1 refuse subsampled chroma of an odd size, libx264 with no reason
+// given.
+std::string OpenFailureReason(const AVCodecContext& encoder, int result,
+                              const std::string& printed) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(encoder.pix_fmt);
+  const bool oddWidth = d->log2_chroma_w > 0 && encoder.width % (1 << d->log2_chroma_w) != 0;
+  const bool oddHeight = d->log2_chroma_h > 0 && encoder.height % (1 << d->log2_chroma_h) != 0;
+  if (!oddWidth && !oddHeight) {
+    const std::string reason = PrintedReason(printed);
+    return reason.empty() ? AvErrorText(result) : reason;
+  }
+  const std::string sides = d->log2_chroma_w > 0 && d->log2_chroma_h > 0 ? "width and height"
+                            : d->log2_chroma_w > 0                       ? "width"
+                                                                         : "height";
+  return "it needs an even " + sides + " for that pixel format, and the video is " +
+         std::to_string(encoder.width) + "x" + std::to_string(encoder.height);
+}
+
+// The encoders that code fields apart when told to; others ignore the flags or, like DNxHD,
+// would look for an interlaced profile of the size.
+bool CodesFields(const AVCodec& codec) {
+  return IsNamed(codec, {"prores_ks", "libx264", "libx264rgb", "mpeg2video", "mpeg4"});
+}
+
+bool IsInterlaced(AVFieldOrder order) {
+  return order != AV_FIELD_PROGRESSIVE && order != AV_FIELD_UNKNOWN;
+}
+
+bool IsRgbFormat(AVPixelFormat format) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+  return d != nullptr && (d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) != 0;
+}
+
+// The libraries' log is silenced, but these encoders print through logs of their own: only
+// their errors are let through, to be caught and joined to the error line.
+bool PrintsOwnLog(const AVCodec& codec) { return IsNamed(codec, {"libx265", "libsvtav1"}); }
+
+void QuietEncoderLog(AVCodecContext& encoder) {
+  if (IsNamed(*encoder.codec, {"libx265"})) {
+    av_opt_set(encoder.priv_data, "x265-params", "log-level=error", 0);
+  }
+  // Read once, when the library starts; a value the user set is left alone.
+  if (IsNamed(*encoder.codec, {"libsvtav1"})) setenv("SVT_LOG", "1", 0);
+}
+
 void SetEncoderOptions(AVCodecContext& encoder, const VideoEncoding& encoding) {
   if (std::string(encoder.codec->name) == "prores_ks") {
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(encoder.pix_fmt);
     av_opt_set(encoder.priv_data, "profile", descriptor->log2_chroma_w == 0 ? "4444" : "hq", 0);
   }
+  if (IsInterlaced(encoder.field_order) && CodesFields(*encoder.codec)) {
+    encoder.flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+  }
+  QuietEncoderLog(encoder);
   if (encoding.crf) {
     if (av_opt_set_double(encoder.priv_data, "crf", *encoding.crf, 0) < 0) {
       throw std::invalid_argument("--crf: the " + std::string(encoder.codec->name) +
@@ -150,6 +262,82 @@ bool HoldsStream(const AVOutputFormat& container, const AVCodecParameters& strea
     return std::string_view(container.name) == "matroska";
   }
   return avformat_query_codec(&container, stream.codec_id, FF_COMPLIANCE_NORMAL) != 0;
+}
+
+std::string StreamName(const AVCodecParameters& stream, int index) {
+  return std::string(av_get_media_type_string(stream.codec_type)) + " stream #" +
+         std::to_string(index) + " (" + avcodec_get_name(stream.codec_id) + ")";
+}
+
+// A seekable output that keeps nothing, for headers written only to see whether they can be.
+class NullOutput {
+ public:
+  NullOutput() {
+    constexpr int kSize = 4096;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kSize));
+    if (buffer == nullptr) throw std::bad_alloc();
+    io_ = avio_alloc_context(buffer, kSize, 1, this, nullptr, Write, Seek);
+    if (io_ == nullptr) {
+      av_free(buffer);
+      throw std::bad_alloc();
+    }
+  }
+  ~NullOutput() {
+    av_freep(&io_->buffer);
+    avio_context_free(&io_);
+  }
+  NullOutput(const NullOutput&) = delete;
+  NullOutput& operator=(const NullOutput&) = delete;
+  AVIOContext* io() const { return io_; }
+
+ private:
+  static int Write(void* opaque, uint8_t*, int size) {
+    auto& self = *static_cast<NullOutput*>(opaque);
+    self.position_ += size;
+    self.size_ = std::max(self.size_, self.position_);
+    return size;
+  }
+  static int64_t Seek(void* opaque, int64_t offset, int whence) {
+    auto& self = *static_cast<NullOutput*>(opaque);
+    switch (whence & ~AVSEEK_FORCE) {
+      case AVSEEK_SIZE:
+        return self.size_;
+      case SEEK_SET:
+        return self.position_ = offset;
+      case SEEK_CUR:
+        return self.position_ += offset;
+      case SEEK_END:
+        return self.position_ = self.size_ + offset;
+      default:
+        return AVERROR(EINVAL);
+    }
+  }
+  AVIOContext* io_ = nullptr;
+  int64_t position_ = 0;
+  int64_t size_ = 0;
+};
+
+// The result of writing a header of the container with these streams alone.
+int TrialHeader(const AVOutputFormat& container, std::initializer_list<const AVStream*> streams) {
+  AVFormatContext* raw = nullptr;
+  const int allocated = avformat_alloc_output_context2(&raw, &container, nullptr, nullptr);
+  if (allocated < 0) return allocated;
+  const std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> trial(raw,
+                                                                           avformat_free_context);
+  trial->flags |= AVFMT_FLAG_BITEXACT;
+  for (const AVStream* from : streams) {
+    AVStream* to = avformat_new_stream(trial.get(), nullptr);
+    if (to == nullptr) throw std::bad_alloc();
+    const int result = avcodec_parameters_copy(to->codecpar, from->codecpar);
+    if (result < 0) return result;
+    to->time_base = from->time_base;
+  }
+  const NullOutput sink;
+  trial->pb = sink.io();
+  const int result = avformat_write_header(trial.get(), nullptr);
+  // The muxer's own state goes with the context; the sink is the NullOutput's to free.
+  trial->pb = nullptr;
+  return result;
 }
 
 // The chapters, with their titles; a container without chapters leaves them out.
@@ -212,9 +400,14 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
     throw OutputFailure(
         path, "a " + std::string(container->name) + " file cannot hold " + codec->name + " video");
   }
+  countsFrames_ = NeedsFrameRateTimeBase(*container, *codec);
+  if (countsFrames_) CheckFrameRate(*codec, facts.frameRate, path);
+  sourceTimeBase_ = facts.timeBase;
 
   target_ = facts.picture;
   target_.pixelFormat = ChooseEncoderFormat(*codec, encoding, facts.picture);
+  // RGB is RGB whatever its matrix tag says: formats such as QuickTime Animation leave it unset.
+  if (IsRgbFormat(facts.picture.pixelFormat)) target_.matrix = AVCOL_SPC_RGB;
   if (IsGreyPixelFormat(target_.pixelFormat)) {
     // Grey keeps the source's tags, its range above all; an RGB source's matrix means nothing
     // to it.
@@ -225,6 +418,17 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
   } else if (target_.matrix == AVCOL_SPC_RGB) {
     target_.matrix = AVCOL_SPC_BT709;
     target_.range = AVCOL_RANGE_MPEG;
+  }
+  // JPEG is full range; FFmpeg's JPEG encoders refuse YUV said to be anything else.
+  if (IsYuvFormat(target_.pixelFormat) &&
+      (codec->id == AV_CODEC_ID_MJPEG || codec->id == AV_CODEC_ID_LJPEG)) {
+    target_.range = AVCOL_RANGE_JPEG;
+  }
+  if (PixelFormatHasAlpha(ReferenceFormat(facts.picture)) &&
+      !PixelFormatHasAlpha(target_.pixelFormat)) {
+    std::cerr << "lumacurve: warning: \"" << path << "\": " << codec->name << " video in "
+              << av_get_pix_fmt_name(target_.pixelFormat)
+              << " holds no alpha: the alpha is left out\n";
   }
   // Such a file is read back as untagged YUV, which is studio range, so full-range levels are
   // written in studio range to read back as they are meant. (A "yuvj" format is full range by its
@@ -248,18 +452,21 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
   encoder_->color_trc = target_.transfer;
   encoder_->chroma_sample_location = target_.chromaLocation;
   encoder_->field_order = target_.fieldOrder;
-  encoder_->time_base = facts.timeBase;
+  // Time in frames where the container or the encoder needs it, else in the source's time base.
+  encoder_->time_base = countsFrames_ ? av_inv_q(facts.frameRate) : facts.timeBase;
   encoder_->framerate = facts.frameRate;
   // A fixed thread count, not the machine's: encoders such as libx264 and FFV1 shape their
   // output by it, and a frame range must give the same bytes on every machine of a farm.
   encoder_->thread_count = kEncoderThreads;
   if (container->flags & AVFMT_GLOBALHEADER) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   SetEncoderOptions(*encoder_, encoding);
+  StandardErrorCapture capture(PrintsOwnLog(*codec));
   result = avcodec_open2(encoder_.get(), codec, nullptr);
+  const std::string printed = capture.Release();
   if (result < 0) {
     throw OutputFailure(path, "cannot open the " + std::string(codec->name) + " encoder for " +
                                   av_get_pix_fmt_name(target_.pixelFormat) + ": " +
-                                  AvErrorText(result));
+                                  OpenFailureReason(*encoder_, result, printed));
   }
   converter_ = std::make_unique<EffectToVideo>(effectFormat, target_);
 
@@ -276,6 +483,11 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
     const AVStream* video = input.streams[copyFrom->videoStream()];
     av_dict_copy(&stream_->metadata, video->metadata, 0);
     av_dict_set(&stream_->metadata, "encoder", nullptr, 0);
+    // The muxer marks a track of VP9 with alpha itself; the input's mark would claim alpha for a
+    // track without it.
+    if (!PixelFormatHasAlpha(target_.pixelFormat)) {
+      av_dict_set(&stream_->metadata, "alpha_mode", nullptr, 0);
+    }
     stream_->disposition = video->disposition;
     CopySideData(*video, *stream_);
     streamMap_.assign(input.nb_streams, -1);
@@ -292,9 +504,7 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
       }
       if (!HoldsStream(*container, *in->codecpar)) {
         throw OutputFailure(path, "a " + std::string(container->name) + " file cannot hold " +
-                                      av_get_media_type_string(in->codecpar->codec_type) +
-                                      " stream #" + std::to_string(i) + " (" +
-                                      avcodec_get_name(in->codecpar->codec_id) + ")");
+                                      StreamName(*in->codecpar, static_cast<int>(i)));
       }
       AVStream* out = avformat_new_stream(container_.get(), nullptr);
       if (out == nullptr) throw std::bad_alloc();
@@ -310,10 +520,36 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
     CopyChapters(input, *container_);
   }
 
+  // YUV4MPEG holds deeper YUV, grey and 4:4:4 with alpha only as extensions, which FFmpeg reads.
+  if (std::string_view(container->name) == "yuv4mpegpipe") {
+    container_->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
+  }
   if (!(container->flags & AVFMT_NOFILE)) {
     Check(avio_open(&container_->pb, file_.temporaryPath().c_str(), AVIO_FLAG_WRITE), "opening");
   }
-  Check(avformat_write_header(container_.get(), nullptr), "writing the header");
+  WriteHeader();
+}
+
+// A muxer that refuses one of the copied streams (FLAC in a .mov file; in an .mp4 file only as an
+// experimental feature) says so only when the header is written, and without naming it.
+void VideoOutput::WriteHeader() {
+  const int result = avformat_write_header(container_.get(), nullptr);
+  if (result >= 0) return;
+  const AVOutputFormat& format = *container_->oformat;
+  if (TrialHeader(format, {stream_}) < 0) Check(result, "writing the header");
+  for (size_t input = 0; input < streamMap_.size(); ++input) {
+    if (streamMap_[input] < 0) continue;
+    const AVStream& copied = *container_->streams[streamMap_[input]];
+    const int trial = TrialHeader(format, {stream_, &copied});
+    if (trial >= 0) continue;
+    const std::string stream = StreamName(*copied.codecpar, static_cast<int>(input));
+    const std::string file = "a " + std::string(format.name) + " file";
+    throw OutputFailure(file_.targetPath(),
+                        trial == AVERROR_EXPERIMENTAL
+                            ? file + " holds " + stream + " only as an experimental feature"
+                            : file + " cannot hold " + stream);
+  }
+  Check(result, "writing the header");
 }
 
 void VideoOutput::Check(int result, const std::string& doing) const {
@@ -332,22 +568,57 @@ void VideoOutput::Write(const MediaFrame& frame) {
   }
   WriteCopiedPackets();
   AvFramePtr picture = converter_->Convert(frame.frame);
-  picture->pts = frame.timestamp ? *frame.timestamp : written_;
-  picture->pkt_duration = frame.duration;
+  picture->pts = EncoderTimestamp(frame);
+  picture->pkt_duration =
+      countsFrames_
+          ? std::max<int64_t>(1, av_rescale_q(frame.duration, sourceTimeBase_, encoder_->time_base))
+          : frame.duration;
   picture->sample_aspect_ratio = target_.sampleAspect;
   picture->colorspace = target_.matrix;
   picture->color_range = target_.range;
   picture->color_primaries = target_.primaries;
   picture->color_trc = target_.transfer;
   picture->chroma_location = target_.chromaLocation;
-  picture->interlaced_frame =
-      target_.fieldOrder != AV_FIELD_PROGRESSIVE && target_.fieldOrder != AV_FIELD_UNKNOWN;
+  picture->interlaced_frame = IsInterlaced(target_.fieldOrder);
   picture->top_field_first = target_.fieldOrder == AV_FIELD_TT || target_.fieldOrder == AV_FIELD_TB;
-  durations_[picture->pts] = frame.duration;
+  durations_[picture->pts] = picture->pkt_duration;
   ++written_;
   Check(avcodec_send_frame(encoder_.get(), picture.get()),
         "encoding frame " + std::to_string(frame.number));
   WritePackets();
+}
+
+int64_t VideoOutput::EncoderTimestamp(const MediaFrame& frame) {
+  if (!countsFrames_) return frame.timestamp ? *frame.timestamp : written_;
+  int64_t pts = lastPts_ ? *lastPts_ + 1 : 0;
+  bool moved = false;
+  if (frame.timestamp) {
+    // Counted from the first frame, so that a stream starting between two frames of its rate
+    // keeps every later frame on the grid.
+    if (!firstTimestamp_) {
+      firstTimestamp_ = *frame.timestamp;
+      firstPts_ = av_rescale_q(*frame.timestamp, sourceTimeBase_, encoder_->time_base);
+    }
+    const double frames = static_cast<double>(*frame.timestamp - *firstTimestamp_) *
+                          av_q2d(av_div_q(sourceTimeBase_, encoder_->time_base));
+    const int64_t nearest = std::llround(frames);
+    moved = std::abs(frames - static_cast<double>(nearest)) > 0.25;
+    pts = firstPts_ + nearest;
+  }
+  if (lastPts_ && pts <= *lastPts_) {
+    pts = *lastPts_ + 1;
+    moved = true;
+  }
+  if (moved && !warnedMoved_) {
+    warnedMoved_ = true;
+    std::cerr << "lumacurve: warning: \"" << file_.targetPath() << "\": a "
+              << container_->oformat->name << " file of " << encoder_->codec->name
+              << " video keeps one frame rate: frames off its grid of "
+              << RateText(av_inv_q(encoder_->time_base))
+              << " fps (a variable rate) are moved to the nearest free frame\n";
+  }
+  lastPts_ = pts;
+  return pts;
 }
 
 void VideoOutput::WritePackets() {

@@ -51,6 +51,9 @@ class VideoOutput {
   void Finish();
 
  private:
+  void WriteHeader();
+  // The frame's presentation time in the encoder's time base.
+  int64_t EncoderTimestamp(const MediaFrame& frame);
   void WritePackets();
   void WriteCopiedPackets();
   void Check(int result, const std::string& doing) const;
@@ -67,6 +70,12 @@ class VideoOutput {
   std::shared_ptr<CopiedPackets> copied_;
   std::map<int64_t, int64_t> durations_;  // frame time stamp to duration, until encoded
   int64_t written_ = 0;
+  AVRational sourceTimeBase_{1, 25};  // the frames' time stamps and durations
+  bool countsFrames_ = false;         // the encoder's time base is one frame of the rate
+  std::optional<int64_t> firstTimestamp_;
+  int64_t firstPts_ = 0;
+  std::optional<int64_t> lastPts_;
+  bool warnedMoved_ = false;
 };
 
 FrameSink MakeVideoSink(std::shared_ptr<VideoOutput> output);
