@@ -339,6 +339,9 @@ TEST_F(VideoRender, Vp9AlphaIsDecoded) {
               Output("ffmpeg -v error -c:v libvpx-vp9 -i " + input +
                      " -pix_fmt yuva420p -c:v rawvideo -f md5 -"));
   }
+  // Written without alpha, the track no longer says it has any.
+  Output("$LC render alpha.webm opaque.mkv -q --pix-fmt yuv420p");
+  EXPECT_EQ(Probe("stream_tags=alpha_mode", "opaque.mkv"), "\n");
 }
 
 // A Matroska source counts time in milliseconds. Containers that take the frame rate from the
