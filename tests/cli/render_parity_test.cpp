@@ -266,6 +266,22 @@ TEST_F(RenderParity, ImageFilesOfEachKind) {
        {}});
 }
 
+// GIF, WebP and ICO name video formats as well; a still picture of them is read as one picture,
+// its alpha (which GIF's reader names but does not mark) as alpha.
+TEST_F(RenderParity, StillPicturesInFormatsOfVideoAreOnePicture) {
+  for (const char* extension : {"gif", "webp", "ico"}) {
+    SCOPED_TRACE(extension);
+    const std::string still = Path(std::string("still.") + extension);
+    ASSERT_EQ(RunLumacurve({"testcard", still, "--size", "64x36"}).exitCode, 0);
+    const cli_test::RunResult run = RunLumacurve({"render", still, Path("back.png"), "-q"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    OIIO::ImageSpec imageSpec;
+    ReadPicture<uint8_t>(Path("back.png"), imageSpec);
+    EXPECT_EQ(imageSpec.width, 64);
+  }
+}
+
 TEST_F(RenderParity, HalfExrIsWrittenAsHalfUnlessDepthSaysOtherwise) {
   cli_test::WritePicture(Path("in.exr"), MakePicture<float>(8, 4, 3), OIIO::TypeDesc::HALF);
   ASSERT_EQ(RunLumacurve({"render", Path("in.exr"), Path("half.exr")}).exitCode, 0);

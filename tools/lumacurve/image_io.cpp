@@ -172,6 +172,12 @@ ChannelMap MapChannels(const OIIO::ImageSpec& imageSpec) {
   map.alpha = imageSpec.alpha_channel >= 0 && imageSpec.alpha_channel < imageSpec.nchannels
                   ? imageSpec.alpha_channel
                   : -1;
+  // Some readers (GIF's) name an alpha channel without marking it as alpha.
+  for (int c = 0; c < imageSpec.nchannels && map.alpha < 0; ++c) {
+    if (c < static_cast<int>(imageSpec.channelnames.size()) && imageSpec.channelnames[c] == "A") {
+      map.alpha = c;
+    }
+  }
   std::vector<int> colour;
   for (int c = 0; c < imageSpec.nchannels && colour.size() < 3; ++c) {
     if (c != map.alpha) colour.push_back(c);
@@ -402,7 +408,7 @@ ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
     std::cerr << "lumacurve: warning: \"" << path << "\": " << complaint
               << "; the picture may be damaged\n";
   }
-  const ChannelMap map = MapChannels(imageSpec);
+  const ChannelMap map = MapChannels(input.spec());
   // The effect host's own limit (LUMACURVE_MAX_PIXELS) may stand below the one checked before.
   std::optional<hostkit::Frame> frame;
   try {
@@ -412,7 +418,7 @@ ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
   }
   ImageFrame image{std::move(*frame), map.alpha >= 0, map.grey, depth, nullptr};
   StoredToBgra(stored, imageSpec.nchannels, map, image.frame);
-  // The dimensions alone carry no channel names.
+  // (The dimensions alone carry no channel names.)
   WarnAboutUnusedChannels(path, input.spec(), map);
   return image;
 }
@@ -524,6 +530,18 @@ SampleDepth WritableDepth(const std::string& path, SampleDepth depth) {
   if (format == "openexr" && depth == SampleDepth::Uint16) return SampleDepth::Float;
   const bool sixteenBits = format == "png" || format == "sgi" || format == "pnm";
   return sixteenBits && depth != SampleDepth::Uint8 ? SampleDepth::Uint16 : depth;
+}
+
+bool IsStillPicture(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  StandardErrorCapture capture(PrintsOnStandardError(path));
+  auto input = OIIO::ImageInput::open(path);
+  if (!input) {
+    OIIO::geterror();
+    return false;
+  }
+  return std::string_view(input->format_name()) != "ffmpeg" && !input->seek_subimage(1, 0);
 }
 
 void CheckImageWritable(const std::string& path) {

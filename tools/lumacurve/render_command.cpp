@@ -259,6 +259,10 @@ RenderPlan PlanRender(const RenderRequest& request) {
   // name of that kind is the picture's own rather than a pattern of one frame, as is a video's.
   std::error_code error;
   plan.in = ClassifyPath(request.input, std::filesystem::is_regular_file(request.input, error));
+  // GIF, WebP, ICO and APNG name video formats too: one still picture of them is a picture.
+  if (plan.in.medium == Medium::Video && IsStillPicture(request.input)) {
+    plan.in.medium = Medium::Picture;
+  }
   plan.out = ClassifyPath(request.output,
                           plan.in.medium == Medium::Picture || IsVideoPath(request.output));
   if (plan.in.raw && !request.rawSize) {
