@@ -521,14 +521,15 @@ SampleDepth WritableDepth(const std::string& path, SampleDepth depth) {
   const auto output = OIIO::ImageOutput::create(path);
   if (!output) return depth;
   const std::string_view format = output->format_name();
-  // Asked for more, these writers quietly fall back to 8 bits.
-  for (const char* eightBits : {"jpeg", "bmp", "targa", "gif", "webp", "ico"}) {
+  // Asked for more, these writers quietly fall back to 8 bits. (The portable maps' writer does
+  // too, and when told 16 bits in its own attribute it scrambles the samples.)
+  for (const char* eightBits : {"jpeg", "bmp", "targa", "gif", "webp", "ico", "pnm"}) {
     if (format == eightBits) return SampleDepth::Uint8;
   }
   // OpenEXR holds no 16-bit integers: its writer would make them half floats, which keep about 11
   // bits, where float keeps every level.
   if (format == "openexr" && depth == SampleDepth::Uint16) return SampleDepth::Float;
-  const bool sixteenBits = format == "png" || format == "sgi" || format == "pnm";
+  const bool sixteenBits = format == "png" || format == "sgi";
   return sixteenBits && depth != SampleDepth::Uint8 ? SampleDepth::Uint16 : depth;
 }
 
