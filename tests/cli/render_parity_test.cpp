@@ -343,6 +343,17 @@ TEST_F(RenderParity, PictureAttributesAreKeptAndWhatIsLeftOutIsNamed) {
                                static_cast<const float*>(keptChromaticities->data()) + 8),
             std::vector<float>(chromaticities, chromaticities + 8));
   written->close();
+  // A proxy's windows are scaled as its pixels are.
+  ASSERT_EQ(RunLumacurve(
+                {"render", Path("layered.exr"), Path("proxy.exr"), "-q", "--downsample", "1/2,1/2"})
+                .exitCode,
+            0);
+  auto proxy = OIIO::ImageInput::open(Path("proxy.exr"));
+  ASSERT_TRUE(proxy);
+  const OIIO::ImageSpec& halved = proxy->spec();
+  EXPECT_EQ(std::vector<int>({halved.width, halved.height, halved.x, halved.y, halved.full_width,
+                              halved.full_height}),
+            std::vector<int>({4, 2, 3, 2, 10, 5}));
 
   auto pages = OIIO::ImageOutput::create(Path("pages.tif"));
   ASSERT_TRUE(pages);

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -615,15 +616,18 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
         }
         imageSpec.attribute(tag.name().string(), tag.type(), tag.data());
       }
-      // A proxy's pixels no longer match the windows of the picture it was scaled from.
-      if (attributes->width == frame.width() && attributes->height == frame.height()) {
-        imageSpec.x = attributes->x;
-        imageSpec.y = attributes->y;
-        imageSpec.full_x = attributes->fullX;
-        imageSpec.full_y = attributes->fullY;
-        imageSpec.full_width = attributes->fullWidth;
-        imageSpec.full_height = attributes->fullHeight;
-      }
+      // A proxy's windows are the picture's scaled as its pixels were, so that it keeps its place.
+      const double scaleX = static_cast<double>(frame.width()) / attributes->width;
+      const double scaleY = static_cast<double>(frame.height()) / attributes->height;
+      const auto scaled = [](int value, double scale) {
+        return static_cast<int>(std::lround(value * scale));
+      };
+      imageSpec.x = scaled(attributes->x, scaleX);
+      imageSpec.y = scaled(attributes->y, scaleY);
+      imageSpec.full_x = scaled(attributes->fullX, scaleX);
+      imageSpec.full_y = scaled(attributes->fullY, scaleY);
+      imageSpec.full_width = scaled(attributes->fullWidth, scaleX);
+      imageSpec.full_height = scaled(attributes->fullHeight, scaleY);
     }
     // Samples go out as they are, with the picture's own kind of alpha: a TIFF says which it is,
     // and a writer of a format that holds only unassociated alpha divides associated colour by it.

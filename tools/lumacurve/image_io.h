@@ -69,7 +69,7 @@ void CheckImageWritable(const std::string& path);
 // grey (the picture it was made from was grey), every pixel's B, G and R are alike and the format
 // holds grey (with the alpha, if it is written); and with the attributes of the picture it was
 // made from when given (a colour profile only where it describes the channels written, the
-// windows only at their own size). Then checks the written file with CheckWrittenImage. Errors
+// windows scaled as the pixels were). Then checks the written file with CheckWrittenImage. Errors
 // name targetPath, the name the user gave.
 void WriteImage(const std::string& writePath, const std::string& targetPath,
                 const hostkit::Frame& frame, bool withAlpha, bool grey, SampleDepth depth,
