@@ -51,7 +51,6 @@ int main(int argc, char** argv) {
   app.add_option("--plugin", pluginOption,
                  "The effect library (default: $LUMACURVE_PLUGIN, else LumaCurve.so beside "
                  "this program, else ../lib/lumacurve/LumaCurve.so from it)");
-  app.footer(std::string(lumacurve::kPixelFormatHelp) + "\n" + lumacurve::kHueUnitsHelp);
 
   CLI::App* info = app.add_subcommand("info", "What the property list and global set-up declare");
   bool infoJson = false;
@@ -136,6 +135,8 @@ int main(int argc, char** argv) {
   std::string testcardSize = "1920x1080";
   testcard->add_option("OUTPUT", testcardOutput, "Image file")->required();
   testcard->add_option("--size", testcardSize, "Size WxH")->capture_default_str();
+  // Set once every subcommand is made, as they take the footer they find on theirs.
+  app.footer(std::string(lumacurve::kPixelFormatHelp) + "\n" + lumacurve::kHueUnitsHelp);
 
   try {
     app.parse(argc, argv);

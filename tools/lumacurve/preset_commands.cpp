@@ -17,7 +17,7 @@ std::unique_ptr<PresetCommands> AddPresetCommands(CLI::App& app) {
   CLI::App* presetExport = commands->presetExport;
   presetExport->add_option("PRESET", commands->exportPreset, "JSON preset or .acv curves file")
       ->required();
-  CLI::Option_group* hosts = presetExport->add_option_group("host", "Exactly one of");
+  CLI::Option_group* hosts = presetExport->add_option_group("host", "The application to write for");
   hosts->add_flag(
       "--ffmpeg", commands->toFfmpeg,
       "The filter_params list: -vf \"frei0r=filter_name=lumacurve:filter_params=LIST\"");

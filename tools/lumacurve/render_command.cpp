@@ -302,6 +302,10 @@ RenderPlan PlanRender(const RenderRequest& request) {
       LimitedProxySize(request.input, *plan.rawSize, *plan.downsample, plan.maxPixels);
     }
   }
+  std::error_code outputError;
+  if (std::filesystem::is_directory(request.output, outputError)) {
+    Refuse("the output \"" + request.output + "\" is a directory; give the name of a file in it");
+  }
   CheckMediaOptions(request, plan);
   if (!plan.out.raw && plan.out.medium == Medium::Picture) CheckImageWritable(request.output);
   if (!plan.out.raw && plan.out.medium == Medium::Sequence) {
