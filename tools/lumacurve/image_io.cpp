@@ -535,8 +535,14 @@ SampleDepth WritableDepth(const std::string& path, SampleDepth depth) {
 }
 
 bool IsStillPicture(const std::string& path) {
+  // Only the formats that are pictures and videos alike; a movie is not opened twice.
+  const std::string extension = LowerCaseExtension(path);
+  bool either = false;
+  for (const char* picture : {".gif", ".webp", ".ico", ".apng", ".avif"}) {
+    either = either || extension == picture;
+  }
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
+  if (!either || !std::filesystem::is_regular_file(path, error)) return false;
   StandardErrorCapture capture(PrintsOnStandardError(path));
   auto input = OIIO::ImageInput::open(path);
   if (!input) {

@@ -57,8 +57,8 @@ ImageFrame ReadImage(const std::string& path, uint64_t maxPixels);
 // float for 16-bit samples in OpenEXR, whose writer would make them half floats.
 SampleDepth WritableDepth(const std::string& path, SampleDepth depth);
 
-// Whether the image libraries read path as one picture, in a format of their own (not a movie
-// read through FFmpeg), and it holds no further pictures.
+// Whether path, a GIF, WebP, ICO, APNG or AVIF file (formats of pictures and of videos alike),
+// holds one picture that the image libraries read in a format of their own.
 bool IsStillPicture(const std::string& path);
 
 // Throws std::runtime_error naming the file when no image format is known for its extension.
