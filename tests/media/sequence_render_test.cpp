@@ -65,6 +65,9 @@ TEST_F(SequenceRender, EqualsPerFrameRendersAtAnyJobCount) {
   for (const std::string absent : {"list.1.tif", "list.3.tif", "list.5.tif"}) {
     EXPECT_FALSE(std::filesystem::exists(Path(absent))) << absent;
   }
+  // One frame picked goes to one picture.
+  Ok("$LC render in.%04d.png one.tif --frames 3 -q " + media_test::kEffectArgs);
+  EXPECT_TRUE(ReadBytes(Path("one.tif")) == ReadBytes(Path("out.0003.tif")));
 }
 
 // Pictures written by several rendering threads at once get the permissions of any new file

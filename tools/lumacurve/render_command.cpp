@@ -94,7 +94,10 @@ void Refuse(const std::string& what) { throw std::invalid_argument(what); }
 
 void CheckMediaOptions(const RenderRequest& request, const RenderPlan& plan) {
   const bool videoOut = plan.out.medium == Medium::Video;
-  if (IsMultiFrame(plan.in.medium) && plan.out.medium == Medium::Picture) {
+  // One frame of a sequence picked by --frames is one picture.
+  const bool oneFrame = plan.in.medium == Medium::Sequence && request.frames &&
+                        ParseFrameList("--frames", *request.frames).size() == 1;
+  if (IsMultiFrame(plan.in.medium) && plan.out.medium == Medium::Picture && !oneFrame) {
     Refuse("the output \"" + request.output + "\" is one picture; for the frames of \"" +
            request.input +
            "\" give a frame pattern (name.%04d.png, name.#.png), a video file or -");
