@@ -456,6 +456,26 @@ TEST_F(VideoRender, EncodersWithALogOfTheirOwnSayNothing) {
   EXPECT_EQ(media_test::Lines(Probe("packet=pts", "out.mkv")).size(), 6u);
 }
 
+// HDR10's mastering display and light levels, which HEVC carries in its pictures, go on to the
+// output's stream, where its container keeps them.
+TEST_F(VideoRender, HdrDisplayMetadataIsKept) {
+  if (Run("ffmpeg -hide_banner -encoders | grep -q ' libx265 '").exitCode != 0) {
+    GTEST_SKIP() << "no libx265 here";
+  }
+  Output(
+      "ffmpeg -y -v error -f lavfi -i testsrc2=size=64x48:rate=25:duration=0.2 -pix_fmt "
+      "yuv420p10le -c:v libx265 -x265-params 'log-level=error:hdr10=1:master-display="
+      "G(13250,34500)B(7500,3000)R(34000,16000)WP(15635,16450)L(10000000,1):max-cll=1000,400' "
+      "hdr.mp4");
+  for (const std::string output : {"hdr.mkv", "hdr.mov"}) {
+    SCOPED_TRACE(output);
+    Output("$LC render hdr.mp4 " + output + " -q");
+    const std::string stream = Output("ffprobe -v error -select_streams v -show_streams " + output);
+    EXPECT_NE(stream.find("Mastering display metadata"), std::string::npos) << stream;
+    EXPECT_NE(stream.find("max_content=1000"), std::string::npos) << stream;
+  }
+}
+
 TEST_F(VideoRender, ProxyIsTheSourceScaledByTheFactors) {
   MakeClip("in.mkv", "yuv422p10le", "bt709");
   Output("$LC render in.mkv half.mkv -q --downsample 1/2,1/2 " + kEffectArgs);

@@ -256,6 +256,7 @@ AvFramePtr VideoInput::NextPicture() {
       if (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0) {
         if (damaged_++ == 0) firstDamaged_ = decoded_;
       }
+      if (decoded_ == 0) KeepDisplaySideData(*frame);
       ++decoded_;
       if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
         const int64_t duration =
@@ -297,6 +298,18 @@ AvFramePtr VideoInput::NextPicture() {
     } else {
       av_packet_unref(packet_.get());
     }
+  }
+}
+
+void VideoInput::KeepDisplaySideData(const AVFrame& frame) {
+  // The frame's records and the stream's have one layout.
+  for (const auto& [frameType, streamType] :
+       {std::pair{AV_FRAME_DATA_MASTERING_DISPLAY_METADATA, AV_PKT_DATA_MASTERING_DISPLAY_METADATA},
+        std::pair{AV_FRAME_DATA_CONTENT_LIGHT_LEVEL, AV_PKT_DATA_CONTENT_LIGHT_LEVEL}}) {
+    const AVFrameSideData* data = av_frame_get_side_data(&frame, frameType);
+    if (data == nullptr) continue;
+    displaySideData_.emplace_back(streamType,
+                                  std::vector<uint8_t>(data->data, data->data + data->size));
   }
 }
 

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "av_owners.h"
 #include "frame_stream.h"
@@ -39,6 +41,14 @@ class VideoInput {
   // progress line only.
   std::optional<int64_t> expectedFrames() const;
 
+  // What the first decoded picture says of the display it was mastered for and of its light
+  // levels (HDR10 metadata, which HEVC and AV1 carry in their pictures rather than in the
+  // container), as stream side data for an output; empty before a picture is decoded.
+  const std::vector<std::pair<AVPacketSideDataType, std::vector<uint8_t>>>& displaySideData()
+      const {
+    return displaySideData_;
+  }
+
   // From now on the packets of every stream but the video stream go to packets.
   void CopyOtherStreamsTo(std::shared_ptr<CopiedPackets> packets);
 
@@ -53,6 +63,7 @@ class VideoInput {
   // A decoded frame in the stream's pixel format as picture() gives it: a palette's colours
   // expanded, an opaque alpha plane added to a VP9 frame decoded before its alpha arrived.
   AvFramePtr InStreamFormat(AvFramePtr decoded) const;
+  void KeepDisplaySideData(const AVFrame& frame);
   // Where the video stream ends, in seconds, when the file says it.
   std::optional<double> VideoEnd() const;
 
@@ -62,6 +73,7 @@ class VideoInput {
   AvPacketPtr packet_;
   int videoStream_ = -1;
   int64_t decoded_ = 0;
+  std::vector<std::pair<AVPacketSideDataType, std::vector<uint8_t>>> displaySideData_;
   std::optional<int64_t> reachedEnd_;  // the end of the latest frame decoded, in the stream's time
   int64_t damaged_ = 0;                // frames decoded with errors concealed
   int64_t firstDamaged_ = 0;           // the first of them

@@ -490,6 +490,12 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
     }
     stream_->disposition = video->disposition;
     CopySideData(*video, *stream_);
+    for (const auto& [type, bytes] : copyFrom->displaySideData()) {
+      if (av_stream_get_side_data(stream_, type, nullptr) != nullptr) continue;
+      uint8_t* copy = av_stream_new_side_data(stream_, type, bytes.size());
+      if (copy == nullptr) throw std::bad_alloc();
+      std::memcpy(copy, bytes.data(), bytes.size());
+    }
     streamMap_.assign(input.nb_streams, -1);
     copiedTimeBases_.assign(input.nb_streams, AVRational{1, 1});
     for (unsigned i = 0; i < input.nb_streams; ++i) {
