@@ -35,6 +35,15 @@ class MediaErrors : public cli_test::CliTest {
     const RunResult run = Run(command);
     ASSERT_EQ(run.exitCode, 0) << command << ": " << run.err;
   }
+  // A refusal: a non-zero exit and one line holding every fragment.
+  static void ExpectRefusedInOneLine(const RunResult& run,
+                                     const std::vector<std::string>& fragments) {
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
+    for (const std::string& fragment : fragments) {
+      EXPECT_NE(run.err.find(fragment), std::string::npos) << fragment << " not in: " << run.err;
+    }
+  }
   // The scratch directory holds nothing but the inputs.
   void ExpectOnlyInputs() {
     std::vector<std::string> expected;
@@ -86,12 +95,7 @@ TEST_F(MediaErrors, OneLineNamingWhatIsAtFault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const RunResult run = Run("$LC render " + c.args + " </dev/null");
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
-    for (const std::string& fragment : c.fragments) {
-      EXPECT_NE(run.err.find(fragment), std::string::npos) << fragment << " not in: " << run.err;
-    }
+    ExpectRefusedInOneLine(Run("$LC render " + c.args + " </dev/null"), c.fragments);
     ExpectOnlyInputs();
   }
 }
@@ -128,12 +132,7 @@ TEST_F(MediaErrors, RefusalsOfTheMuxerAndTheEncoderNameTheirCause) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    const RunResult run = Run("$LC render " + c.args);
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_EQ(cli_test::LineCount(run.err), 1u) << run.err;
-    for (const std::string& fragment : c.fragments) {
-      EXPECT_NE(run.err.find(fragment), std::string::npos) << fragment << " not in: " << run.err;
-    }
+    ExpectRefusedInOneLine(Run("$LC render " + c.args), c.fragments);
     EXPECT_EQ(Files(), inputs);
   }
 }

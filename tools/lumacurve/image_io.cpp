@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -47,6 +48,10 @@ std::runtime_error ReadFailure(const std::string& path, const std::string& why) 
       why.empty() ? "the reader gave no reason (the file may be damaged or cut short)"
                   : OneLine(why);
   return std::runtime_error("cannot read image \"" + path + "\": " + reason);
+}
+
+bool IsOneOf(std::string_view value, std::initializer_list<std::string_view> names) {
+  return std::find(names.begin(), names.end(), value) != names.end();
 }
 
 std::string LowerCaseExtension(const std::string& path) {
@@ -113,13 +118,9 @@ std::string WriterFailure(const std::string& why, const std::string& writePath,
 }
 
 bool DecodesInFull(const std::string& path) {
-  const std::string extension = LowerCaseExtension(path);
   // The SGI, BMP and Targa writers' short writes go unreported too.
-  for (const char* unchecked :
-       {".sgi", ".rgb", ".rgba", ".bw", ".int", ".inta", ".bmp", ".dib", ".tga", ".tpic"}) {
-    if (extension == unchecked) return true;
-  }
-  return extension == ".png";
+  return IsOneOf(LowerCaseExtension(path), {".png", ".sgi", ".rgb", ".rgba", ".bw", ".int", ".inta",
+                                            ".bmp", ".dib", ".tga", ".tpic"});
 }
 
 std::runtime_error WriteFailure(const std::string& path, const std::string& why) {
@@ -269,15 +270,10 @@ bool FrameIsGrey(const hostkit::Frame& frame) {
 // it (the others would take a second channel for green, or refuse). Of the portable maps only
 // ".pgm" and ".pnm" take grey: a ".ppm" stays RGB, as its name says.
 bool HoldsGrey(std::string_view format, const std::string& path, bool withAlpha) {
-  for (const char* holding : {"png", "tiff", "openexr"}) {
-    if (format == holding) return true;
-  }
+  if (IsOneOf(format, {"png", "tiff", "openexr"})) return true;
   if (withAlpha) return false;
-  for (const char* holding : {"jpeg", "sgi", "targa", "bmp", "dpx"}) {
-    if (format == holding) return true;
-  }
-  const std::string extension = LowerCaseExtension(path);
-  return format == "pnm" && (extension == ".pgm" || extension == ".pnm");
+  if (IsOneOf(format, {"jpeg", "sgi", "targa", "bmp", "dpx"})) return true;
+  return format == "pnm" && IsOneOf(LowerCaseExtension(path), {".pgm", ".pnm"});
 }
 
 // Says once per run that a file's channels beyond colour and alpha (depth, object ids, a second
@@ -309,10 +305,7 @@ void WarnAboutFurtherImages(const std::string& path, OIIO::ImageInput& input) {
 // The writers that keep a picture's orientation. Others drop it (PNG's), or, as DPX's, store it
 // in a way their reader gives back as the picture's size turned.
 bool HoldsOrientation(std::string_view format) {
-  for (const char* holding : {"tiff", "jpeg", "openexr", "hdr"}) {
-    if (format == holding) return true;
-  }
-  return false;
+  return IsOneOf(format, {"tiff", "jpeg", "openexr", "hdr"});
 }
 
 // Says once per run that a picture is written as stored, without the turn its source asks for.
@@ -341,8 +334,6 @@ bool DescribesThePicture(std::string_view name) {
   return false;
 }
 
-// Whether a colour profile is one of RGB data: its header names the data's colour space at bytes
-// 16 to 19.
 // The colour space an ICC profile describes ("RGB ", "GRAY", ...), empty when it is none.
 std::string ProfileColourSpace(const OIIO::ParamValue* profile) {
   if (profile == nullptr || profile->type().basetype != OIIO::TypeDesc::UINT8 ||
@@ -354,10 +345,7 @@ std::string ProfileColourSpace(const OIIO::ParamValue* profile) {
 
 // The formats whose writers embed a colour profile; others would say they cannot.
 bool HoldsColourProfile(std::string_view format) {
-  for (const char* holding : {"png", "jpeg", "tiff", "webp", "heif", "psd"}) {
-    if (format == holding) return true;
-  }
-  return false;
+  return IsOneOf(format, {"png", "jpeg", "tiff", "webp", "heif", "psd"});
 }
 
 // TIFF and OpenEXR pictures may hold associated alpha (colour premultiplied by it), which their
@@ -371,14 +359,10 @@ std::shared_ptr<const PictureAttributes> AttributesOf(const OIIO::ImageSpec& ima
                                                       std::string_view format) {
   auto attributes = std::make_shared<PictureAttributes>();
   attributes->associatedAlpha = HoldsAssociatedAlpha(imageSpec, format);
-  // Pictures are written as RGB or grey, which only an RGB or a grey colour profile describes
-  // (PNG refuses any other); the writer keeps the one that matches what it writes.
-  const std::string profileSpace = ProfileColourSpace(imageSpec.find_attribute("ICCProfile"));
-  const bool heldProfile = profileSpace == "RGB " || profileSpace == "GRAY";
+  // A colour profile goes along whatever it describes: the writer keeps it only where it
+  // describes the channels written.
   for (const OIIO::ParamValue& tag : imageSpec.extra_attribs) {
-    const std::string& name = tag.name().string();
-    if (name == "ICCProfile" && !heldProfile) continue;
-    if (DescribesThePicture(name)) attributes->tags.push_back(tag);
+    if (DescribesThePicture(tag.name().string())) attributes->tags.push_back(tag);
   }
   attributes->width = imageSpec.width;
   attributes->height = imageSpec.height;
@@ -524,8 +508,8 @@ SampleDepth WritableDepth(const std::string& path, SampleDepth depth) {
   const std::string_view format = output->format_name();
   // Asked for more, these writers quietly fall back to 8 bits. (The portable maps' writer does
   // too, and when told 16 bits in its own attribute it scrambles the samples.)
-  for (const char* eightBits : {"jpeg", "bmp", "targa", "gif", "webp", "ico", "pnm"}) {
-    if (format == eightBits) return SampleDepth::Uint8;
+  if (IsOneOf(format, {"jpeg", "bmp", "targa", "gif", "webp", "ico", "pnm"})) {
+    return SampleDepth::Uint8;
   }
   // OpenEXR holds no 16-bit integers: its writer would make them half floats, which keep about 11
   // bits, where float keeps every level.
@@ -536,13 +520,11 @@ SampleDepth WritableDepth(const std::string& path, SampleDepth depth) {
 
 bool IsStillPicture(const std::string& path) {
   // Only the formats that are pictures and videos alike; a movie is not opened twice.
-  const std::string extension = LowerCaseExtension(path);
-  bool either = false;
-  for (const char* picture : {".gif", ".webp", ".ico", ".apng", ".avif"}) {
-    either = either || extension == picture;
-  }
   std::error_code error;
-  if (!either || !std::filesystem::is_regular_file(path, error)) return false;
+  if (!IsOneOf(LowerCaseExtension(path), {".gif", ".webp", ".ico", ".apng", ".avif"}) ||
+      !std::filesystem::is_regular_file(path, error)) {
+    return false;
+  }
   StandardErrorCapture capture(PrintsOnStandardError(path));
   auto input = OIIO::ImageInput::open(path);
   if (!input) {

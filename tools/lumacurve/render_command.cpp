@@ -161,20 +161,22 @@ void CheckMediaOptions(const RenderRequest& request, const RenderPlan& plan) {
   }
 }
 
-// An output frame may name another frame's input ("x%d.png" into "x1%d.png": frame 1's output is
-// frame 11's input), which the render would replace before reading it, or after.
-void RefuseOutputsOverOtherInputs(const RenderRequest& request, const RenderPlan& plan,
-                                  const std::map<FileIdentity, std::string>& inputs) {
+// An output frame may name its own input, through a pattern spelled differently ("%04d" and "#",
+// "." and ".."), or another frame's ("x%d.png" into "x1%d.png": frame 1's output is frame 11's
+// input), which the render would replace before reading it, or after.
+void RefuseOutputsOverInputs(const RenderRequest& request, const RenderPlan& plan,
+                             const std::map<FileIdentity, std::string>& inputs) {
   if (!plan.out.pattern) return;
   for (const PictureFile& file : plan.inputFiles) {
     const std::string output = FramePath(*plan.out.pattern, file.number);
     const std::optional<FileIdentity> identity = IdentityOf(output);
     if (!identity) continue;
-    if (const auto input = inputs.find(*identity); input != inputs.end()) {
-      Refuse("the output \"" + request.output + "\" names, for frame " +
-             std::to_string(file.number) + ", the input frame \"" + input->second +
-             "\"; give it another name");
-    }
+    const auto input = inputs.find(*identity);
+    if (input == inputs.end()) continue;
+    const std::string which =
+        input->second == file.path ? "" : ", for frame " + std::to_string(file.number) + ",";
+    Refuse("the output \"" + request.output + "\" names" + which + " the input frame \"" +
+           input->second + "\"; give it another name");
   }
 }
 
@@ -197,13 +199,8 @@ void PlanSequence(const RenderRequest& request, RenderPlan& plan) {
     if (const std::optional<FileIdentity> identity = IdentityOf(file.path)) {
       inputs.emplace(*identity, file.path);
     }
-    // Patterns spelled differently ("%04d" and "#", "." and "..") may still name the same files.
     const std::optional<std::string> output =
         plan.out.pattern ? std::optional(FramePath(*plan.out.pattern, number)) : std::nullopt;
-    if (output && NamesSameFile(file.path, *output)) {
-      Refuse("the output \"" + request.output + "\" names the input frame \"" + file.path +
-             "\"; give it another name");
-    }
     if (request.savePreset) {
       const bool overInput = NamesSameFile(*request.savePreset, file.path);
       if (overInput || (output && NamesSameFile(*request.savePreset, *output))) {
@@ -224,7 +221,7 @@ void PlanSequence(const RenderRequest& request, RenderPlan& plan) {
   if (plan.inputFiles.empty() && plan.resumed == 0) {
     Refuse("none of the frames of \"" + request.input + "\" exists");
   }
-  RefuseOutputsOverOtherInputs(request, plan, inputs);
+  RefuseOutputsOverInputs(request, plan, inputs);
 }
 
 RenderPlan PlanRender(const RenderRequest& request) {

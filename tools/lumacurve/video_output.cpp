@@ -200,7 +200,7 @@ void QuietEncoderLog(AVCodecContext& encoder) {
 }
 
 void SetEncoderOptions(AVCodecContext& encoder, const VideoEncoding& encoding) {
-  if (std::string(encoder.codec->name) == "prores_ks") {
+  if (IsNamed(*encoder.codec, {"prores_ks"})) {
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(encoder.pix_fmt);
     av_opt_set(encoder.priv_data, "profile", descriptor->log2_chroma_w == 0 ? "4444" : "hq", 0);
   }
