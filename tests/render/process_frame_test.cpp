@@ -453,35 +453,47 @@ TEST_F(ProcessFrameTest, ConvertedFramesRenderLikeWorkingFrames) {
   }
 }
 
-// Large converted float frames ask for their next pixels while a chunk is worked; that must not
-// change a byte. Without Soften rows are rendered independently, so the frame must equal its
-// rows rendered in small frames of their own, which are too small to ask ahead.
+// Large converted frames ask for their next pixels while a chunk is worked (float frames always,
+// 8-bit and 16-bit ones when the qualifier limits a channel); that must not change a byte.
+// Without Soften rows are rendered independently, so the frame must equal its rows rendered in
+// small frames of their own, which are too small to ask ahead.
 TEST_F(ProcessFrameTest, LargeConvertedFramesGiveTheBytesOfTheirRowsRenderedAlone) {
   const int32_t w = 2048, h = 2048, band = 8;
-  const size_t rowFloats = size_t(w) * 4;
-  std::vector<float> rgb(rowFloats * size_t(h));
-  uint32_t state = 12345u;
-  for (float& sample : rgb) {
-    state = state * 1664525u + 1013904223u;
-    sample = float(state >> 8) * 0x1p-24f * 1.2f - 0.1f;
-  }
   const CurvePoints curve = SCurve();
   const RenderSettings s = MakeRenderSettings(curve, kOutputModeComposite,
                                               QualifierBuilder()
                                                   .Hue({0.05f, 0.9f, 0.1f, 0.05f})
                                                   .Saturation({0.1f, 0.15f, 0.8f, 0.1f})
                                                   .Luma({0.1f, 0.2f, 0.85f, 0.1f}));
-  const int32_t rowBytes = w * 16;
-  std::vector<float> whole(rgb.size(), -1.0f);
-  renderer.ProcessFrame(rgb.data(), rowBytes, kPixelFormatBGra, whole.data(), rowBytes,
-                        kPixelFormatBGra, w, h, &s);
-  std::vector<float> banded(rgb.size(), -2.0f);
-  for (int32_t y = 0; y < h; y += band) {
-    const size_t offset = rowFloats * size_t(y);
-    renderer.ProcessFrame(rgb.data() + offset, rowBytes, kPixelFormatBGra, banded.data() + offset,
-                          rowBytes, kPixelFormatBGra, w, band, &s);
+  for (const PixelFormat format : {kPixelFormatBGra, kPixelFormatBgra, kPixelFormatbgra}) {
+    SCOPED_TRACE(::testing::Message() << "format " << format);
+    const int32_t rowBytes = w * PixelFormatBytes(format);
+    const size_t frameBytes = size_t(rowBytes) * size_t(h);
+    std::vector<unsigned char> source(frameBytes);
+    uint32_t state = 12345u;
+    if (format == kPixelFormatBGra) {
+      for (size_t i = 0; i < frameBytes; i += sizeof(float)) {
+        state = state * 1664525u + 1013904223u;
+        const float sample = float(state >> 8) * 0x1p-24f * 1.2f - 0.1f;
+        std::memcpy(&source[i], &sample, sizeof(float));
+      }
+    } else {
+      for (unsigned char& byte : source) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<unsigned char>(state >> 24);
+      }
+    }
+    std::vector<unsigned char> whole(frameBytes, 0x11);
+    renderer.ProcessFrame(source.data(), rowBytes, format, whole.data(), rowBytes, format, w, h,
+                          &s);
+    std::vector<unsigned char> banded(frameBytes, 0x22);
+    for (int32_t y = 0; y < h; y += band) {
+      const size_t offset = size_t(rowBytes) * size_t(y);
+      renderer.ProcessFrame(source.data() + offset, rowBytes, format, banded.data() + offset,
+                            rowBytes, format, w, band, &s);
+    }
+    EXPECT_EQ(std::memcmp(whole.data(), banded.data(), frameBytes), 0);
   }
-  EXPECT_EQ(std::memcmp(whole.data(), banded.data(), whole.size() * sizeof(float)), 0);
 }
 
 class RenderTest : public ProcessFrameTest {};

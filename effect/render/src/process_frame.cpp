@@ -13,6 +13,7 @@
 #include "host_services/scoped_transient_block.h"
 #include "plane_block.h"
 #include "qualifier/prepared_qualifier.h"
+#include "qualifier/qualifier_kernel.h"
 #include "qualifier/qualifier_row_kernel.h"
 #include "qualifier/soften_mask.h"
 #include "render/blend_row.h"
@@ -46,6 +47,7 @@ struct FrameJob {
   BlendRowFunction blend;
   bool (*compositeUntouched)(const float* mask, int32_t count);
   const CurveRowTable* curve;
+  bool limitsChannels;  // the qualifier limits by hue, saturation or luma
 };
 
 // Row y of a frame; the offset is taken in 64 bits so that large frames neither wrap nor overflow.
@@ -70,20 +72,25 @@ const float* ReadWorkingPixels(const unsigned char* row, PixelFormat format, int
   return rowBuffer;
 }
 
-// Converted frames of float pixels at least this large do not stay in the last-level cache
-// between calls. Their chunks read and write memory only in the conversions, in bursts between
-// which the arithmetic runs with memory idle; so the next run's lines are asked for before a run
-// is worked. Below this size the requests only compete with the caches' own prefetching and slow
-// the render, and frames in the working format, whose kernels read and write the frame as they
-// go, gain nothing from them.
-constexpr uint64_t kPrefetchFrameBytes = uint64_t{64} << 20;
+// Converted frames large enough not to stay in the caches between calls read and write memory
+// only in their conversions, in bursts between which the arithmetic runs with memory idle; so the
+// next run's lines are asked for before a run is worked. Float frames gain from it from this
+// size on, whatever the settings; below it the requests only compete with the caches' own
+// prefetching and slow the render. Frames in the working format, whose kernels read and write
+// the frame as they go, gain nothing from them.
+constexpr uint64_t kPrefetchFloatFrameBytes = uint64_t{64} << 20;
+// 8-bit and 16-bit frames gain from this size on (a 1080p frame of 8-bit pixels), but only where
+// the qualifier limits a channel: its masks are the long arithmetic between the bursts. With only
+// the curve the caches' own prefetching keeps up, and the requests made such renders slower.
+constexpr uint64_t kPrefetchIntegerFrameBytes = uint64_t{6} << 20;
 
 bool PrefetchesRuns(const FrameJob& job) {
+  if (job.sourceFormat == kWorkingPixelFormat) return false;
   const int32_t pixelBytes = PixelFormatBytes(job.sourceFormat);
   const uint64_t frameBytes = static_cast<uint64_t>(job.width) * static_cast<uint64_t>(job.height) *
                               static_cast<uint64_t>(pixelBytes);
-  return job.sourceFormat != kWorkingPixelFormat && pixelBytes == kWorkingPixelBytes &&
-         frameBytes >= kPrefetchFrameBytes;
+  if (pixelBytes == kWorkingPixelBytes) return frameBytes >= kPrefetchFloatFrameBytes;
+  return job.limitsChannels && frameBytes >= kPrefetchIntegerFrameBytes;
 }
 
 // Asks for the lines of count pixels of pixelBytes each from pixels on. The callers work out the
@@ -353,7 +360,8 @@ void LumaCurveFilterRenderer::ProcessFrame(const void* sourcePixels, int32_t sou
       &qualifier,
       BlendForOutputMode(blends, settings->outputMode, sourceFormat != kWorkingPixelFormat),
       blends.compositeUntouched,
-      &curve};
+      &curve,
+      QualifierLimitsChannels(SelectQualifierKernelIndex(&settings->qualifier))};
 
   const uint64_t rowBufferBytes = static_cast<uint64_t>(width) * kWorkingPixelBytes;
   if (rowBufferBytes <= kStackBufferLimit) {

@@ -16,5 +16,11 @@ extern const std::array<QualifierKernel, 64> QualifierKernelTable;
 // The variant index for these settings.
 int SelectQualifierKernelIndex(const QualifierSettings* settings);
 
+// Whether the variant limits by hue, saturation or luma; otherwise its mask is the same for
+// every pixel.
+constexpr bool QualifierLimitsChannels(int index) {
+  return (index & (8 | 16 | 32)) != (8 | 16 | 32);
+}
+
 // The kernel for these settings; every input yields one of the 64.
 QualifierKernel SelectQualifierKernel(const QualifierSettings* settings);
