@@ -170,4 +170,37 @@ TEST_F(SequenceRender, SequenceToVideoAndBack) {
   EXPECT_FALSE(std::filesystem::exists(Path("back.0005.png")));
 }
 
+// --frames picks frames of a video (numbered from 0) for pictures, one picture or raw frames;
+// each comes out as in the render of the whole video, and decoding stops after the last.
+TEST_F(SequenceRender, FramesPickedFromAVideo) {
+  const std::string curve = "--set 8=100 --set 9=160 --set Soften=3 ";
+  Ok("$LC render in.%04d.png clip.mkv --frame-rate 24 -q");
+  Ok("$LC render clip.mkv all.%04d.tif -q " + curve);
+  Ok("$LC render clip.mkv pick.%04d.tif --frames 3,1 -j 2 -q " + curve);
+  for (int f = 0; f < 5; ++f) {
+    SCOPED_TRACE(f);
+    const std::string picked = "pick.000" + std::to_string(f) + ".tif";
+    if (f == 1 || f == 3) {
+      EXPECT_TRUE(ReadBytes(Path(picked)) ==
+                  ReadBytes(Path("all.000" + std::to_string(f) + ".tif")));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(Path(picked)));
+    }
+  }
+  Ok("$LC render clip.mkv one.tif --frames 4 -q " + curve);
+  EXPECT_TRUE(ReadBytes(Path("one.tif")) == ReadBytes(Path("all.0004.tif")));
+
+  const RunResult raw = Run("$LC render clip.mkv - --frames 2 --pixel-format bgra -q | wc -c");
+  EXPECT_EQ(raw.out, std::to_string(24 * 12 * 4) + "\n") << raw.err;
+
+  // Frames beyond the end: an error naming the first of them, or skipped.
+  const RunResult beyond = Run("$LC render clip.mkv over.%04d.tif --frames 3-7 -q");
+  EXPECT_EQ(beyond.exitCode, 1);
+  ASSERT_EQ(media_test::Lines(beyond.err).size(), 1u) << beyond.err;
+  EXPECT_NE(beyond.err.find("no frame 5: its frames are 0 to 4"), std::string::npos) << beyond.err;
+  Ok("$LC render clip.mkv skip.%04d.tif --frames 3-7 --skip-missing -q");
+  EXPECT_TRUE(std::filesystem::exists(Path("skip.0004.tif")));
+  EXPECT_FALSE(std::filesystem::exists(Path("skip.0005.tif")));
+}
+
 }  // namespace

@@ -97,7 +97,9 @@ int main(int argc, char** argv) {
   const CLI::Option* rawSizeOption =
       render->add_option("--raw-size", rawSize, "Size WxH of a raw input (.raw or -)");
   const CLI::Option* framesOption = render->add_option(
-      "--frames", frames, "Frames of a pattern input: 1-250, 1-10,20,30-40:2 (default: all)");
+      "--frames", frames,
+      "Frames of a pattern or video input (a video's from 0; not into a video): 1-250, "
+      "1-10,20,30-40:2 (default: all)");
   render->add_flag("--resume", request.resume,
                    "Skip the frames whose output exists (frame patterns)");
   render->add_flag("--skip-missing", request.skipMissing,

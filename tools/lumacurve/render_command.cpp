@@ -5,6 +5,7 @@
 #include <hostkit/frame.h>
 #include <hostkit/pixel_format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -84,6 +85,7 @@ struct RenderPlan {
   MediaPath in;
   MediaPath out;
   std::vector<PictureFile> inputFiles;  // picture and sequence inputs
+  std::vector<int64_t> videoFrames;     // a video input's frames picked by --frames, in order
   int64_t resumed = 0;                  // frames skipped as already written
   int jobs = 1;
   AVRational frameRate{25, 1};
@@ -94,19 +96,30 @@ void Refuse(const std::string& what) { throw std::invalid_argument(what); }
 
 void CheckMediaOptions(const RenderRequest& request, const RenderPlan& plan) {
   const bool videoOut = plan.out.medium == Medium::Video;
-  // One frame of a sequence picked by --frames is one picture.
-  const bool oneFrame = plan.in.medium == Medium::Sequence && request.frames &&
-                        ParseFrameList("--frames", *request.frames).size() == 1;
+  const bool picksFrames = plan.in.medium == Medium::Sequence || plan.in.medium == Medium::Video;
+  // One frame of a sequence or a video picked by --frames is one picture.
+  const bool oneFrame =
+      picksFrames && request.frames && ParseFrameList("--frames", *request.frames).size() == 1;
   if (IsMultiFrame(plan.in.medium) && plan.out.medium == Medium::Picture && !oneFrame) {
     Refuse("the output \"" + request.output + "\" is one picture; for the frames of \"" +
            request.input +
-           "\" give a frame pattern (name.%04d.png, name.#.png), a video file or -");
+           "\" give a frame pattern (name.%04d.png, name.#.png), a video file or -" +
+           (plan.in.medium == Medium::Video ? ", or pick one frame with --frames N" : ""));
   }
-  if (request.frames && plan.in.medium != Medium::Sequence) {
-    Refuse("--frames applies to a frame pattern input, not \"" + request.input + "\"");
+  if (request.frames && !picksFrames) {
+    Refuse("--frames applies to a frame pattern or video input, not \"" + request.input + "\"");
   }
-  if (request.skipMissing && plan.in.medium != Medium::Sequence) {
-    Refuse("--skip-missing applies to a frame pattern input, not \"" + request.input + "\"");
+  // A video cut to some of its frames would leave its other streams to be cut with it.
+  if (request.frames && plan.in.medium == Medium::Video && videoOut) {
+    Refuse("--frames picks frames of the video \"" + request.input +
+           "\" for pictures or raw frames, not for the video output \"" + request.output +
+           "\", which takes every frame");
+  }
+  if (request.skipMissing && !(plan.in.medium == Medium::Sequence ||
+                               (plan.in.medium == Medium::Video && request.frames))) {
+    Refuse(
+        "--skip-missing applies to a frame pattern input, or to the --frames of a video, not \"" +
+        request.input + "\"");
   }
   if (request.resume &&
       (plan.in.medium != Medium::Sequence || plan.out.medium != Medium::Sequence)) {
@@ -313,6 +326,11 @@ RenderPlan PlanRender(const RenderRequest& request) {
   }
   if (plan.in.medium == Medium::Picture) plan.inputFiles.push_back({0, request.input});
   if (plan.in.medium == Medium::Sequence) PlanSequence(request, plan);
+  // A video is decoded from its start, so its frames come in their own order.
+  if (plan.in.medium == Medium::Video && request.frames) {
+    plan.videoFrames = ParseFrameList("--frames", *request.frames);
+    std::sort(plan.videoFrames.begin(), plan.videoFrames.end());
+  }
   return plan;
 }
 
@@ -449,7 +467,8 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
       copied = std::make_shared<CopiedPackets>();
       videoInput->CopyOtherStreamsTo(copied);
     }
-    source = MakeVideoSource(videoInput, effectFormat, size);
+    source = MakeVideoSource(videoInput, effectFormat, size,
+                             VideoFramePick{plan.videoFrames, request.skipMissing});
   } else if (plan.in.medium == Medium::Stream) {
     source = MakeRawInputSource(effectFormat, *plan.rawSize, plan.downsample);
   } else {

@@ -334,10 +334,12 @@ AvFramePtr VideoInput::InStreamFormat(AvFramePtr decoded) const {
 }
 
 FrameSource MakeVideoSource(std::shared_ptr<VideoInput> input, uint32_t effectFormat,
-                            FrameSize size) {
+                            FrameSize size, VideoFramePick pick) {
   auto converter =
       std::make_shared<VideoToEffect>(input->picture(), effectFormat, size.width, size.height);
   auto number = std::make_shared<int64_t>(0);
+  // The next picked frame's place in the list.
+  auto picked = std::make_shared<size_t>(0);
   const AVRational timeBase = input->timeBase();
   const AVRational frameRate = input->frameRate();
   // Written out as pictures, a video keeps its depth (8 bits, or 16 for anything deeper) and its
@@ -345,14 +347,39 @@ FrameSource MakeVideoSource(std::shared_ptr<VideoInput> input, uint32_t effectFo
   const SampleDepth depth =
       PixelFormatDepth(input->picture().pixelFormat) > 8 ? SampleDepth::Uint16 : SampleDepth::Uint8;
   FrameSource source;
-  source.total = input->expectedFrames();
+  source.total =
+      pick.frames.empty() ? input->expectedFrames() : std::optional<int64_t>(pick.frames.size());
   const bool alpha = PixelFormatHasAlpha(input->picture().pixelFormat);
-  source.next = [input, converter, number, timeBase, frameRate, depth,
+  auto list = std::make_shared<const VideoFramePick>(std::move(pick));
+  source.next = [input, converter, number, picked, list, timeBase, frameRate, depth,
                  alpha]() -> std::optional<MediaFrame> {
-    const AvFramePtr picture = input->NextPicture();
-    if (!picture) return std::nullopt;
+    const std::vector<int64_t>& frames = list->frames;
+    AvFramePtr picture;
+    for (;;) {
+      // Past the last picked frame nothing more is decoded.
+      if (!frames.empty() && *picked == frames.size()) return std::nullopt;
+      picture = input->NextPicture();
+      if (!picture) {
+        if (frames.empty() || (list->skipMissing && *picked > 0)) return std::nullopt;
+        const std::string held = *number == 0
+                                     ? "it holds no frames"
+                                     : "its frames are 0 to " + std::to_string(*number - 1);
+        if (list->skipMissing) {
+          throw std::runtime_error("--frames: none of the frames is in \"" + input->path() +
+                                   "\": " + held);
+        }
+        throw std::runtime_error("--frames: \"" + input->path() + "\" has no frame " +
+                                 std::to_string(frames[*picked]) + ": " + held +
+                                 " (--skip-missing renders the others)");
+      }
+      const int64_t decoded = (*number)++;
+      if (frames.empty() || decoded == frames[*picked]) {
+        if (!frames.empty()) ++*picked;
+        break;
+      }
+    }
     MediaFrame frame;
-    frame.number = (*number)++;
+    frame.number = *number - 1;
     frame.frame = converter->Convert(*picture);
     frame.depth = depth;
     frame.hasAlpha = alpha;

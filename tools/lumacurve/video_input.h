@@ -83,9 +83,16 @@ class VideoInput {
   std::shared_ptr<CopiedPackets> copied_;
 };
 
+// Which frames of a video to render: the listed ones (ascending), or every frame when the list
+// is empty. Listed frames beyond the video's end are an error unless skipped.
+struct VideoFramePick {
+  std::vector<int64_t> frames;
+  bool skipMissing = false;
+};
+
 // The video input's pictures as effect frames of effectFormat at size (the stream's own, or a
-// proxy size), numbered from 0.
+// proxy size), numbered from 0; only the picked ones, and decoding stops after the last of them.
 FrameSource MakeVideoSource(std::shared_ptr<VideoInput> input, uint32_t effectFormat,
-                            FrameSize size);
+                            FrameSize size, VideoFramePick pick = {});
 
 }  // namespace lumacurve
