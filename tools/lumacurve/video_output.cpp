@@ -13,6 +13,7 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -209,9 +210,20 @@ void SetEncoderOptions(AVCodecContext& encoder, const VideoEncoding& encoding) {
   }
   QuietEncoderLog(encoder);
   if (encoding.crf) {
-    if (av_opt_set_double(encoder.priv_data, "crf", *encoding.crf, 0) < 0) {
-      throw std::invalid_argument("--crf: the " + std::string(encoder.codec->name) +
+    const std::string name = encoder.codec->name;
+    const AVOption* option = av_opt_find(encoder.priv_data, "crf", nullptr, 0, 0);
+    if (option == nullptr) {
+      throw std::invalid_argument("--crf: the " + name +
                                   " encoder has no constant rate factor (use --quality)");
+    }
+    // x264 and x265 declare no upper bound and clamp what is beyond their scale in silence.
+    const double largest = IsNamed(*encoder.codec, {"libx264", "libx265"}) ? 51.0 : option->max;
+    if (*encoding.crf > largest ||
+        av_opt_set_double(encoder.priv_data, "crf", *encoding.crf, 0) < 0) {
+      std::ostringstream text;
+      text << "--crf: \"" << *encoding.crf << "\" is beyond the " << name
+           << " encoder's scale of 0 to " << largest;
+      throw std::invalid_argument(text.str());
     }
   }
   if (encoding.quality) {
