@@ -1,6 +1,7 @@
 // The plot's measurements come from the effect itself (the curve beyond black and white, the
 // ranges on the hue thresholds' scale whatever the Hue Center), and the command writes the figure
 // or one line of error and nothing else.
+#include <OpenImageIO/imagebuf.h>
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 #include <hostkit/host.h>
@@ -147,6 +148,26 @@ TEST_F(PlotCommand, WritesTheFigureOrOneLineAndNothing) {
   EXPECT_EQ(animated.exitCode, 0) << animated.err;
   EXPECT_NE(animated.err.find("leaves the keyframes out"), std::string::npos) << animated.err;
 
+  // Hue thresholds with decimals make the longest caption; it stays clear of the right edge,
+  // where nothing is drawn.
+  const cli_test::RunResult longCaption = cli_test::RunLumacurve(
+      {"plot", Path("long.png"), "--set", "Hue Center=0.7333", "--set",
+       "Hue/Hue/Start Threshold=12.55", "--set", "Hue/Hue/Start Softness=33.33", "--set",
+       "Hue/Hue/End Threshold=87.77", "--set", "Hue/Hue/End Softness=77.77"});
+  ASSERT_EQ(longCaption.exitCode, 0) << longCaption.err;
+  OIIO::ImageBuf plot(Path("long.png"));
+  ASSERT_TRUE(plot.read(0, 0, true, OIIO::TypeDesc::FLOAT)) << plot.geterror();
+  const int width = plot.spec().width;
+  std::vector<float> background(3);
+  plot.getpixel(width - 1, 0, background.data(), 3);
+  for (int y = 0; y < plot.spec().height; ++y) {
+    for (int x = width - 4; x < width; ++x) {
+      std::vector<float> pixel(3);
+      plot.getpixel(x, y, pixel.data(), 3);
+      ASSERT_EQ(pixel, background) << "drawn at " << x << ", " << y;
+    }
+  }
+
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"plot", Path("none.json"), Path("a.png")},
         std::vector<std::string>{"plot", Path("b.png"), "--set", "Soften=99"},
@@ -156,7 +177,7 @@ TEST_F(PlotCommand, WritesTheFigureOrOneLineAndNothing) {
     EXPECT_EQ(cli_test::LineCount(refused.err), 1u) << refused.err;
   }
   EXPECT_EQ(Files(), (std::vector<std::string>{"animated.json", "animated.png", "grade.json",
-                                               "grade.png", "steps.png"}));
+                                               "grade.png", "long.png", "steps.png"}));
 }
 
 }  // namespace

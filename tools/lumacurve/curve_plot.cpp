@@ -195,7 +195,14 @@ std::vector<Rgb> StripColours(const std::vector<float>& positions, const RangeCa
 
 void DrawRangeStrip(PlotCanvas& canvas, hostkit::Host& host, const hostkit::ParamValues& values,
                     const RangeCaption& range, int top) {
-  canvas.Text(kLeft, top + 14, RangeText(values, range), 13, kText);
+  // Thresholds with decimals make the hue's caption long: it is set smaller rather than cut at
+  // the picture's edge.
+  const std::string caption = RangeText(values, range);
+  int captionSize = 13;
+  while (captionSize > 9 && kLeft + canvas.TextWidth(caption, captionSize) > kWidth - 8) {
+    --captionSize;
+  }
+  canvas.Text(kLeft, top + 14, caption, captionSize, kText);
   const int graphTop = top + 24;
   const int graphBottom = graphTop + kGraphHeight;
   canvas.FilledBox(kLeft, graphTop, kLeft + kPanelSize - 1, graphBottom, kPanel);

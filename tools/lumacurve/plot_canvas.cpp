@@ -81,6 +81,10 @@ void PlotCanvas::Text(int x, int y, const std::string& text, int size, const Rgb
   OIIO::ImageBufAlgo::render_text(image_, x, y, text, size, font_, colour, align);
 }
 
+int PlotCanvas::TextWidth(const std::string& text, int size) const {
+  return OIIO::ImageBufAlgo::text_size(text, size, font_).width();
+}
+
 void PlotCanvas::Pixel(int x, int y, const Rgb& colour) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   image_.setpixel(x, y, colour.data(), 3);

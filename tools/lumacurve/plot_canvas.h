@@ -32,6 +32,8 @@ class PlotCanvas {
   void Text(int x, int y, const std::string& text, int size, const Rgb& colour,
             TextAnchor anchor = TextAnchor::Left);
   void Pixel(int x, int y, const Rgb& colour);
+  // How many pixels wide the text is drawn at this size.
+  int TextWidth(const std::string& text, int size) const;
 
   int width() const { return width_; }
   int height() const { return height_; }
