@@ -95,8 +95,8 @@ TEST_F(PresetFiles, SavedPresetKeepsTheKeyframes) {
   EXPECT_EQ(ReadBytes(Path("first.raw")), ReadBytes(Path("second.raw")));
 }
 
-// What a preset holds but does not take effect is named: a member that is not read, and a
-// parameter two keys set.
+// What a preset holds but does not take effect is named: a member that is not read, a
+// parameter two keys set, and a name given twice in one object (the later one holds).
 TEST_F(PresetFiles, WhatDoesNotTakeEffectIsWarnedAbout) {
   std::ofstream(Path("typo.json")) << R"({"parameters": {"Soften": 2, "soften": 4},
                                           "keyframe": {"Soften": {"0": 0, "9": 4}}})";
@@ -105,6 +105,16 @@ TEST_F(PresetFiles, WhatDoesNotTakeEffectIsWarnedAbout) {
   EXPECT_EQ(cli_test::LineCount(run.err), 2u) << run.err;
   EXPECT_NE(run.err.find("\"keyframe\" is not read"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("\"Soften\" and \"soften\" both set"), std::string::npos) << run.err;
+
+  std::ofstream(Path("twice.json")) << R"({"parameters": {"Soften": 2, "Soften": 4},
+                                           "keyframes": {"Edge Thinning": {"0": 1, "0": 5}}})";
+  const RunResult twice = Render("twice.raw", {"--preset", Path("twice.json")});
+  EXPECT_EQ(twice.exitCode, 0) << twice.err;
+  EXPECT_EQ(cli_test::LineCount(twice.err), 2u) << twice.err;
+  EXPECT_NE(twice.err.find("\"Soften\" stands twice"), std::string::npos) << twice.err;
+  EXPECT_NE(twice.err.find("\"0\" stands twice"), std::string::npos) << twice.err;
+  ASSERT_EQ(Render("set.raw", {"--set", "Soften=4", "--set", "Edge Thinning=5"}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(Path("twice.raw")), ReadBytes(Path("set.raw")));
 }
 
 TEST_F(PresetFiles, DefaultsSaveAnEmptyPresetAndAFailedSaveLeavesNoFile) {

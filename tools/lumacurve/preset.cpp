@@ -8,7 +8,10 @@
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "acv_curve.h"
 #include "input_checks.h"
@@ -19,6 +22,24 @@ namespace {
 
 std::runtime_error PresetFailure(const std::string& path, const std::string& why) {
   return std::runtime_error("preset \"" + path + "\": " + why);
+}
+
+// The parser keeps the later of two members of one name in an object, so the earlier one is
+// dropped without a word; the names given twice are collected as the file is parsed.
+nlohmann::ordered_json ParseNamingRepeats(std::istream& file, std::vector<std::string>& repeated) {
+  std::vector<std::set<std::string>> open;
+  const auto note = [&](int, nlohmann::ordered_json::parse_event_t event,
+                        nlohmann::ordered_json& parsed) {
+    using Event = nlohmann::ordered_json::parse_event_t;
+    if (event == Event::object_start) open.emplace_back();
+    if (event == Event::object_end && !open.empty()) open.pop_back();
+    if (event == Event::key && !open.empty()) {
+      const std::string name = parsed.get<std::string>();
+      if (!open.back().insert(name).second) repeated.push_back(name);
+    }
+    return true;
+  };
+  return nlohmann::ordered_json::parse(file, note);
 }
 
 }  // namespace
@@ -34,11 +55,16 @@ void ApplyPreset(const std::string& path, const hostkit::ParamModel& model,
   if (!file) throw PresetFailure(path, std::string("cannot be read: ") + std::strerror(errno));
   // Ordered, so that two keys naming one parameter resolve as they stand in the file.
   nlohmann::ordered_json preset;
+  std::vector<std::string> repeated;
   try {
-    preset = nlohmann::ordered_json::parse(file);
+    preset = ParseNamingRepeats(file, repeated);
   } catch (const nlohmann::json::exception& error) {
     // Parse errors and numbers beyond a double alike.
     throw PresetFailure(path, std::string("not valid JSON: ") + error.what());
+  }
+  for (const std::string& name : repeated) {
+    std::cerr << "lumacurve: warning: preset \"" << path << "\": \"" << name
+              << "\" stands twice in one object; the later one holds\n";
   }
   // A misspelt member would otherwise be dropped without a word.
   if (preset.is_object()) {
