@@ -79,6 +79,7 @@ TEST_F(MediaErrors, OneLineNamingWhatIsAtFault) {
       {"quality beyond any quantiser", "in.mkv out.mkv --quality 1e9", {"--quality", "277"}},
       {"video option for pictures", "in.%04d.png out.%04d.png --codec ffv1", {"--codec"}},
       {"resume into a video", "in.%04d.png out.mkv --resume", {"--resume"}},
+      {"resume from a video into a video", "in.mkv out.mkv --resume", {"--resume"}},
       {"frames of a video into a video", "in.mkv out.mkv --frames 1", {"--frames", "out.mkv"}},
       {"frames of a video into one picture", "in.mkv out.png --frames 1-2", {"out.png", "N"}},
       {"a frame beyond a video's end",

@@ -187,6 +187,18 @@ TEST_F(SequenceRender, FramesPickedFromAVideo) {
       EXPECT_FALSE(std::filesystem::exists(Path(picked)));
     }
   }
+  // --resume renders only the picked frames whose output is missing.
+  const std::vector<std::byte> third = ReadBytes(Path("pick.0003.tif"));
+  std::filesystem::remove(Path("pick.0003.tif"));
+  std::ofstream(Path("pick.0001.tif")) << "done";
+  Ok("$LC render clip.mkv pick.%04d.tif --frames 3,1 --resume -q " + curve);
+  EXPECT_TRUE(ReadBytes(Path("pick.0003.tif")) == third);
+  const std::vector<std::byte> marker = ReadBytes(Path("pick.0001.tif"));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(marker.data()), marker.size()), "done");
+  const RunResult done = Run("$LC render clip.mkv all.%04d.tif --resume");
+  EXPECT_EQ(done.exitCode, 0) << done.err;
+  EXPECT_NE(done.err.find("all 5 frames"), std::string::npos) << done.err;
+
   Ok("$LC render clip.mkv one.tif --frames 4 -q " + curve);
   EXPECT_TRUE(ReadBytes(Path("one.tif")) == ReadBytes(Path("all.0004.tif")));
 

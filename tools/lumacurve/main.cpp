@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
       "Frames of a pattern or video input (a video's from 0; not into a video): 1-250, "
       "1-10,20,30-40:2 (default: all)");
   render->add_flag("--resume", request.resume,
-                   "Skip the frames whose output exists (frame patterns)");
+                   "Skip the frames whose output exists (frame pattern outputs)");
   render->add_flag("--skip-missing", request.skipMissing,
                    "Render the frames that exist instead of stopping at a missing one");
   const CLI::Option* jobsOption =

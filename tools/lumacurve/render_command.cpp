@@ -121,10 +121,9 @@ void CheckMediaOptions(const RenderRequest& request, const RenderPlan& plan) {
         "--skip-missing applies to a frame pattern input, or to the --frames of a video, not \"" +
         request.input + "\"");
   }
-  if (request.resume &&
-      (plan.in.medium != Medium::Sequence || plan.out.medium != Medium::Sequence)) {
-    Refuse("--resume applies to a frame pattern input and output, not \"" + request.input +
-           "\" to \"" + request.output + "\"");
+  if (request.resume && (!picksFrames || plan.out.medium != Medium::Sequence)) {
+    Refuse("--resume applies to a frame pattern or video input and a frame pattern output, not \"" +
+           request.input + "\" to \"" + request.output + "\"");
   }
   const auto videoOnly = [&](bool given, const std::string& option) {
     if (given && !videoOut) {
@@ -193,6 +192,14 @@ void RefuseOutputsOverInputs(const RenderRequest& request, const RenderPlan& pla
   }
 }
 
+// Whether a frame's output counts as done for --resume: written, since each picture is renamed
+// into place only once it is complete, and not empty.
+bool IsWritten(const std::string& output) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(output, error) &&
+         std::filesystem::file_size(output, error) > 0;
+}
+
 // The input pictures of a sequence: the listed frames, or every one that exists; missing ones
 // are an error unless skipped, and with --resume the frames already written are left out.
 void PlanSequence(const RenderRequest& request, RenderPlan& plan) {
@@ -221,13 +228,9 @@ void PlanSequence(const RenderRequest& request, RenderPlan& plan) {
                (overInput ? "input" : "output"));
       }
     }
-    if (request.resume) {
-      const std::string done = FramePath(*plan.out.pattern, number);
-      if (std::filesystem::is_regular_file(done, error) &&
-          std::filesystem::file_size(done, error) > 0) {
-        ++plan.resumed;
-        continue;
-      }
+    if (request.resume && IsWritten(FramePath(*plan.out.pattern, number))) {
+      ++plan.resumed;
+      continue;
     }
     plan.inputFiles.push_back(std::move(file));
   }
@@ -449,6 +452,7 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
 
   std::shared_ptr<VideoInput> videoInput;
   std::shared_ptr<CopiedPackets> copied;
+  const auto resumedVideoFrames = std::make_shared<int64_t>(0);
   uint32_t effectFormat = plan.pixelFormat.value_or(VX_PIXEL_FORMAT_VUYA_601_32F);
   FrameSource source;
   if (plan.in.medium == Medium::Video) {
@@ -467,8 +471,13 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
       copied = std::make_shared<CopiedPackets>();
       videoInput->CopyOtherStreamsTo(copied);
     }
-    source = MakeVideoSource(videoInput, effectFormat, size,
-                             VideoFramePick{plan.videoFrames, request.skipMissing});
+    VideoFramePick pick{plan.videoFrames, request.skipMissing, {}, resumedVideoFrames};
+    if (request.resume) {
+      pick.written = [pattern = *plan.out.pattern](int64_t number) {
+        return IsWritten(FramePath(pattern, number));
+      };
+    }
+    source = MakeVideoSource(videoInput, effectFormat, size, std::move(pick));
   } else if (plan.in.medium == Medium::Stream) {
     source = MakeRawInputSource(effectFormat, *plan.rawSize, plan.downsample);
   } else {
@@ -477,6 +486,13 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
   }
 
   std::optional<MediaFrame> first = source.next();
+  if (!first && *resumedVideoFrames > 0) {
+    if (!request.quiet) {
+      std::cerr << "lumacurve: all " << *resumedVideoFrames << " frames of \"" << request.output
+                << "\" exist already\n";
+    }
+    return 0;
+  }
   if (!first) throw std::runtime_error("\"" + request.input + "\" holds no frames");
   // A video output takes its size from the first frame; otherwise it is read with the others.
   if (plan.out.medium == Medium::Video) LoadFrame(*first);

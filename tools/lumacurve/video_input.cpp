@@ -373,10 +373,13 @@ FrameSource MakeVideoSource(std::shared_ptr<VideoInput> input, uint32_t effectFo
                                  " (--skip-missing renders the others)");
       }
       const int64_t decoded = (*number)++;
-      if (frames.empty() || decoded == frames[*picked]) {
-        if (!frames.empty()) ++*picked;
-        break;
+      if (!frames.empty() && decoded != frames[*picked]) continue;
+      if (!frames.empty()) ++*picked;
+      if (list->written && list->written(decoded)) {
+        if (list->resumed) ++*list->resumed;
+        continue;
       }
+      break;
     }
     MediaFrame frame;
     frame.number = *number - 1;
