@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "curve/identity_curve.h"
 #include "fake_transient_block.h"
 #include "renderer/luma_curve_filter_renderer.h"
 #include "settings_builder.h"
@@ -270,6 +271,38 @@ TEST(EvaluateCurve, MissingInputsGiveTheIdentity) {
   EXPECT_FALSE(renderer.InterpolateCurveSpline(curve.x, curve.y, y2.data(), 2, 10.0f, nullptr));
   EXPECT_FALSE(renderer.InterpolateCurveSpline(curve.x, curve.y, y2.data(), 0, 10.0f, &result));
   EXPECT_EQ(result, 1.0f);
+}
+
+// Only curves that hand every value back: points on the diagonal from black to white in
+// increasing X, or none. Anything else may change a pixel and is worked in full.
+TEST(IsIdentityCurve, OnlyTheDiagonalFromBlackToWhite) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<std::pair<float, float>> points;
+    bool identity;
+  };
+  const std::vector<Case> cases = {
+      {"black to white", {{0, 0}, {255, 255}}, true},
+      {"points between", {{0, 0}, {0.5f, 0.5f}, {100, 100}, {255, 255}}, true},
+      {"no points", {}, true},
+      {"a point off the diagonal", {{0, 0}, {100, 101}, {255, 255}}, false},
+      {"starting above black, flat below it", {{10, 10}, {255, 255}}, false},
+      {"ending below white, flat above it", {{0, 0}, {200, 200}}, false},
+      {"out of order", {{0, 0}, {200, 200}, {100, 100}, {255, 255}}, false},
+      {"two points at one X", {{0, 0}, {100, 100}, {100, 100}, {255, 255}}, false},
+      {"NaN", {{0, 0}, {nan, nan}, {255, 255}}, false},
+      {"one point", {{0, 0}}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> x, y;
+    for (const auto& [px, py] : c.points) {
+      x.push_back(px);
+      y.push_back(py);
+    }
+    EXPECT_EQ(IsIdentityCurve(x.data(), y.data(), x.size()), c.identity) << c.name;
+  }
+  EXPECT_FALSE(IsIdentityCurve(nullptr, nullptr, 2));
 }
 
 }  // namespace

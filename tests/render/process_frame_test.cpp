@@ -1,6 +1,7 @@
 // The frame pipeline and the renderer classes: threshold, blend, output modes, soften pass, row
 // buffer on the stack or lent, row pitches, frame overlap and argument checks.
 #include <gtest/gtest.h>
+#include <vxfx/vxfx_pixel_service.h>
 
 #include <algorithm>
 #include <cmath>
@@ -493,6 +494,77 @@ TEST_F(ProcessFrameTest, LargeConvertedFramesGiveTheBytesOfTheirRowsRenderedAlon
                             rowBytes, format, w, band, &s);
     }
     EXPECT_EQ(std::memcmp(whole.data(), banded.data(), frameBytes), 0);
+  }
+}
+
+// With a mask of 1 everywhere and a curve on the diagonal, 8-bit and 16-bit frames are handed
+// back as they stand: that must be what converting them, working them and converting them back
+// gives, for every 8-bit colour and for random 16-bit pixels with their extremes.
+TEST_F(ProcessFrameTest, SettingsThatChangeNoPixelGiveTheBytesOfWorkingThem) {
+  const CurvePoints twoPoints = IdentityCurve();
+  const CurvePoints onTheDiagonal = CurveThrough({{0, 0}, {50, 50}, {128.5f, 128.5f}, {255, 255}});
+  struct Case {
+    const char* name;
+    const CurvePoints* curve;
+    int32_t pointCount;
+    int32_t invertMode;
+  };
+  const Case cases[] = {
+      {"two points", &twoPoints, 16, kInvertNone},
+      {"points on the diagonal, channels inverted", &onTheDiagonal, 16, kInvertLimitColor},
+      {"no points", &twoPoints, 0, kInvertNone}};
+  const int32_t w = 1024, h = 1024;
+  const size_t pixels = size_t(w) * size_t(h);
+  for (const Case& c : cases) {
+    RenderSettings s =
+        MakeRenderSettings(*c.curve, kOutputModeComposite, QualifierBuilder().Invert(c.invertMode));
+    s.pointCount = c.pointCount;
+    for (const PixelFormat format : {kPixelFormatbgra, kPixelFormatvuya, kPixelFormatvUYa,
+                                     kPixelFormatBgra, kPixelFormatVuya}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", format " << format);
+      const int32_t pixelBytes = PixelFormatBytes(format);
+      // All 2^24 colours of the first case's 8-bit formats, in frames of 2^20 pixels (an odd
+      // multiplier permutes them, so that one frame spreads over every colour); one frame else.
+      const bool everyColour = pixelBytes == 4 && &c == &cases[0];
+      uint32_t state = 2463534242u;
+      for (uint32_t frame = 0; frame < (everyColour ? 16u : 1u); ++frame) {
+        std::vector<unsigned char> source(pixels * size_t(pixelBytes));
+        for (size_t i = 0; i < pixels; ++i) {
+          state ^= state << 13;
+          state ^= state >> 17;
+          state ^= state << 5;
+          if (pixelBytes == 4) {
+            const uint32_t colour = (uint32_t(frame * pixels + i) * 2654435761u) & 0xFFFFFFu;
+            const uint32_t word = colour | (state & 0xFF000000u);
+            std::memcpy(&source[i * 4], &word, 4);
+          } else {
+            uint16_t samples[4];
+            for (int k = 0; k < 4; ++k) {
+              const uint32_t pick = (state >> (8 * k)) & 0xFF;
+              samples[k] = pick < 8 ? 0 : pick < 16 ? 65535 : uint16_t(state >> (k * 4));
+              state = state * 1664525u + 1013904223u;
+            }
+            std::memcpy(&source[i * 8], samples, 8);
+          }
+        }
+        std::vector<float> working(pixels * 4);
+        ASSERT_EQ(PixelConvert(source.data(), 0, MapHostPixelFormat(format), working.data(), 0,
+                               VX_SERVICE_FORMAT_WORKING, w, h, 4),
+                  0);
+        std::vector<float> worked(working.size());
+        renderer.ProcessFrame(working.data(), w * 16, kPixelFormatVUya, worked.data(), w * 16,
+                              kPixelFormatVUya, w, h, &s);
+        std::vector<unsigned char> back(source.size());
+        ASSERT_EQ(PixelConvert(worked.data(), 0, VX_SERVICE_FORMAT_WORKING, back.data(), 0,
+                               MapHostPixelFormat(format), w, h, 4),
+                  0);
+        ASSERT_EQ(std::memcmp(back.data(), source.data(), source.size()), 0) << "frame " << frame;
+        std::vector<unsigned char> rendered(source.size(), 0x5a);
+        renderer.ProcessFrame(source.data(), w * pixelBytes, format, rendered.data(),
+                              w * pixelBytes, format, w, h, &s);
+        ASSERT_EQ(std::memcmp(rendered.data(), source.data(), source.size()), 0);
+      }
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "curve/curve_row_table.h"
+#include "curve/identity_curve.h"
 #include "host_services/scoped_transient_block.h"
 #include "plane_block.h"
 #include "qualifier/prepared_qualifier.h"
@@ -47,7 +48,8 @@ struct FrameJob {
   BlendRowFunction blend;
   bool (*compositeUntouched)(const float* mask, int32_t count);
   const CurveRowTable* curve;
-  bool limitsChannels;  // the qualifier limits by hue, saturation or luma
+  bool limitsChannels;   // the qualifier limits by hue, saturation or luma
+  bool keepsEveryPixel;  // the settings change no pixel by more than rounding (see below)
 };
 
 // Row y of a frame; the offset is taken in 64 bits so that large frames neither wrap nor overflow.
@@ -227,10 +229,20 @@ bool CopiesUntouchedChunks(const FrameJob& job) {
          PixelFormatBytes(job.sourceFormat) < kWorkingPixelBytes;
 }
 
+// Whether the composite gives back every 8-bit and 16-bit pixel as it stands: a mask of 1 for
+// every pixel (no softening to fade it) and a curve that changes nothing. Each luma then moves by
+// less than a thousandth of a 16-bit level, which the conversion back rounds away with the
+// conversions' own errors (far below half a level), so working the pixels would give the
+// source's bytes.
+bool KeepsEveryPixel(const RenderSettings& settings, int qualifierIndex, bool identityCurve) {
+  return identityCurve && QualifierSelectsEveryPixelFully(qualifierIndex) &&
+         !(settings.qualifier.soften > 0.0f);
+}
+
 // Every row, a chunk at a time: read, masks (from the plane, or the row kernel a run at a
 // time), curve and blend in place into the output pixels, write. An 8-bit or 16-bit chunk whose
-// masks all leave it out of the composite is copied as it stands, unconverted when its masks are
-// known beforehand.
+// masks all leave it out of the composite, or that the settings keep as it is, is copied as it
+// stands, unconverted when that is known beforehand.
 void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, float* rowBuffer,
                  const float* maskPlane) {
   const bool destinationIsWorking = job.destinationFormat == kWorkingPixelFormat;
@@ -254,7 +266,9 @@ void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, f
       const unsigned char* sourcePixels = sourceRow + first * destinationPixelBytes;
       const size_t chunkBytes =
           static_cast<size_t>(count) * static_cast<size_t>(destinationPixelBytes);
-      if (copiesUntouched && maskRow != nullptr && job.compositeUntouched(maskRow + first, count)) {
+      if (copiesUntouched &&
+          (job.keepsEveryPixel ||
+           (maskRow != nullptr && job.compositeUntouched(maskRow + first, count)))) {
         std::memmove(destinationPixels, sourcePixels, chunkBytes);
         continue;
       }
@@ -346,6 +360,7 @@ void LumaCurveFilterRenderer::ProcessFrame(const void* sourcePixels, int32_t sou
   const CurveRowTable curve =
       PrepareCurveRowTable(settings->curveX, settings->curveY, secondDerivatives.get(), usedPoints);
   const BlendRowFunctions blends = BlendRowsFor(DetectSimdTarget());
+  const int qualifierIndex = SelectQualifierKernelIndex(&settings->qualifier);
   const FrameJob job{
       static_cast<const unsigned char*>(sourcePixels),
       sourceRowBytes,
@@ -361,7 +376,9 @@ void LumaCurveFilterRenderer::ProcessFrame(const void* sourcePixels, int32_t sou
       BlendForOutputMode(blends, settings->outputMode, sourceFormat != kWorkingPixelFormat),
       blends.compositeUntouched,
       &curve,
-      QualifierLimitsChannels(SelectQualifierKernelIndex(&settings->qualifier))};
+      QualifierLimitsChannels(qualifierIndex),
+      KeepsEveryPixel(*settings, qualifierIndex,
+                      IsIdentityCurve(settings->curveX, settings->curveY, usedPoints))};
 
   const uint64_t rowBufferBytes = static_cast<uint64_t>(width) * kWorkingPixelBytes;
   if (rowBufferBytes <= kStackBufferLimit) {

@@ -22,5 +22,9 @@ constexpr bool QualifierLimitsChannels(int index) {
   return (index & (8 | 16 | 32)) != (8 | 16 | 32);
 }
 
+// Whether the variant's mask is exactly 1 for every pixel: no channel limits and neither edge
+// thinning nor an inverted mask (inverting each channel leaves the 1 of the channels left out).
+constexpr bool QualifierSelectsEveryPixelFully(int index) { return (index & ~4) == (8 | 16 | 32); }
+
 // The kernel for these settings; every input yields one of the 64.
 QualifierKernel SelectQualifierKernel(const QualifierSettings* settings);
