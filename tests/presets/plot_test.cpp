@@ -157,10 +157,10 @@ TEST_F(PlotCommand, WritesTheFigureOrOneLineAndNothing) {
   ASSERT_EQ(longCaption.exitCode, 0) << longCaption.err;
   OIIO::ImageBuf plot(Path("long.png"));
   ASSERT_TRUE(plot.read(0, 0, true, OIIO::TypeDesc::FLOAT)) << plot.geterror();
-  const int width = plot.spec().width;
+  const int width = plot.roi().width();
   std::vector<float> background(3);
   plot.getpixel(width - 1, 0, background.data(), 3);
-  for (int y = 0; y < plot.spec().height; ++y) {
+  for (int y = 0; y < plot.roi().height(); ++y) {
     for (int x = width - 4; x < width; ++x) {
       std::vector<float> pixel(3);
       plot.getpixel(x, y, pixel.data(), 3);

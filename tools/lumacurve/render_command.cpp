@@ -442,17 +442,18 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
   // Frames are the unit of parallel work in a batch, so each file is read and written by the one
   // thread that renders its frame; a single picture keeps the image library's own threads.
   if (batch) ReadAndWriteOnCallingThreads();
-  if (batch && plan.inputFiles.empty() && plan.in.medium == Medium::Sequence) {
+  // --resume found every frame written.
+  const auto allWritten = [&] {
     if (!request.quiet) {
       std::cerr << "lumacurve: all " << plan.resumed << " frames of \"" << request.output
                 << "\" exist already\n";
     }
     return 0;
-  }
+  };
+  if (batch && plan.inputFiles.empty() && plan.in.medium == Medium::Sequence) return allWritten();
 
   std::shared_ptr<VideoInput> videoInput;
   std::shared_ptr<CopiedPackets> copied;
-  const auto resumedVideoFrames = std::make_shared<int64_t>(0);
   uint32_t effectFormat = plan.pixelFormat.value_or(VX_PIXEL_FORMAT_VUYA_601_32F);
   FrameSource source;
   if (plan.in.medium == Medium::Video) {
@@ -471,10 +472,13 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
       copied = std::make_shared<CopiedPackets>();
       videoInput->CopyOtherStreamsTo(copied);
     }
-    VideoFramePick pick{plan.videoFrames, request.skipMissing, {}, resumedVideoFrames};
+    VideoFramePick pick{plan.videoFrames, request.skipMissing, {}};
+    // A video's frames are found written only as they are decoded.
     if (request.resume) {
-      pick.written = [pattern = *plan.out.pattern](int64_t number) {
-        return IsWritten(FramePath(pattern, number));
+      pick.written = [pattern = *plan.out.pattern, &resumed = plan.resumed](int64_t number) {
+        if (!IsWritten(FramePath(pattern, number))) return false;
+        ++resumed;
+        return true;
       };
     }
     source = MakeVideoSource(videoInput, effectFormat, size, std::move(pick));
@@ -486,13 +490,7 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
   }
 
   std::optional<MediaFrame> first = source.next();
-  if (!first && *resumedVideoFrames > 0) {
-    if (!request.quiet) {
-      std::cerr << "lumacurve: all " << *resumedVideoFrames << " frames of \"" << request.output
-                << "\" exist already\n";
-    }
-    return 0;
-  }
+  if (!first && plan.resumed > 0) return allWritten();
   if (!first) throw std::runtime_error("\"" + request.input + "\" holds no frames");
   // A video output takes its size from the first frame; otherwise it is read with the others.
   if (plan.out.medium == Medium::Video) LoadFrame(*first);

@@ -337,9 +337,6 @@ FrameSource MakeVideoSource(std::shared_ptr<VideoInput> input, uint32_t effectFo
                             FrameSize size, VideoFramePick pick) {
   auto converter =
       std::make_shared<VideoToEffect>(input->picture(), effectFormat, size.width, size.height);
-  auto number = std::make_shared<int64_t>(0);
-  // The next picked frame's place in the list.
-  auto picked = std::make_shared<size_t>(0);
   const AVRational timeBase = input->timeBase();
   const AVRational frameRate = input->frameRate();
   // Written out as pictures, a video keeps its depth (8 bits, or 16 for anything deeper) and its
@@ -350,39 +347,44 @@ FrameSource MakeVideoSource(std::shared_ptr<VideoInput> input, uint32_t effectFo
   source.total =
       pick.frames.empty() ? input->expectedFrames() : std::optional<int64_t>(pick.frames.size());
   const bool alpha = PixelFormatHasAlpha(input->picture().pixelFormat);
-  auto list = std::make_shared<const VideoFramePick>(std::move(pick));
-  source.next = [input, converter, number, picked, list, timeBase, frameRate, depth,
+  struct Reading {
+    VideoFramePick pick;
+    int64_t decoded = 0;  // pictures decoded so far
+    size_t picked = 0;    // the next picked frame's place in the list
+  };
+  auto reading = std::make_shared<Reading>(Reading{std::move(pick)});
+  source.next = [input, converter, reading, timeBase, frameRate, depth,
                  alpha]() -> std::optional<MediaFrame> {
-    const std::vector<int64_t>& frames = list->frames;
+    Reading& r = *reading;
+    const std::vector<int64_t>& frames = r.pick.frames;
     AvFramePtr picture;
+    int64_t number = 0;
     for (;;) {
       // Past the last picked frame nothing more is decoded.
-      if (!frames.empty() && *picked == frames.size()) return std::nullopt;
+      if (!frames.empty() && r.picked == frames.size()) return std::nullopt;
       picture = input->NextPicture();
       if (!picture) {
-        if (frames.empty() || (list->skipMissing && *picked > 0)) return std::nullopt;
-        const std::string held = *number == 0
+        if (frames.empty() || (r.pick.skipMissing && r.picked > 0)) return std::nullopt;
+        const std::string held = r.decoded == 0
                                      ? "it holds no frames"
-                                     : "its frames are 0 to " + std::to_string(*number - 1);
-        if (list->skipMissing) {
+                                     : "its frames are 0 to " + std::to_string(r.decoded - 1);
+        if (r.pick.skipMissing) {
           throw std::runtime_error("--frames: none of the frames is in \"" + input->path() +
                                    "\": " + held);
         }
         throw std::runtime_error("--frames: \"" + input->path() + "\" has no frame " +
-                                 std::to_string(frames[*picked]) + ": " + held +
+                                 std::to_string(frames[r.picked]) + ": " + held +
                                  " (--skip-missing renders the others)");
       }
-      const int64_t decoded = (*number)++;
-      if (!frames.empty() && decoded != frames[*picked]) continue;
-      if (!frames.empty()) ++*picked;
-      if (list->written && list->written(decoded)) {
-        if (list->resumed) ++*list->resumed;
-        continue;
+      number = r.decoded++;
+      if (!frames.empty()) {
+        if (number != frames[r.picked]) continue;
+        ++r.picked;
       }
-      break;
+      if (!r.pick.written || !r.pick.written(number)) break;
     }
     MediaFrame frame;
-    frame.number = *number - 1;
+    frame.number = number;
     frame.frame = converter->Convert(*picture);
     frame.depth = depth;
     frame.hasAlpha = alpha;

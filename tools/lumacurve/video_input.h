@@ -86,13 +86,11 @@ class VideoInput {
 
 // Which frames of a video to render: the listed ones (ascending), or every frame when the list
 // is empty. Listed frames beyond the video's end are an error unless skipped. Frames whose
-// output is written already (written, for --resume) are decoded but not rendered, and counted
-// in resumed.
+// output is written already (written, for --resume) are decoded but not rendered.
 struct VideoFramePick {
   std::vector<int64_t> frames;
   bool skipMissing = false;
   std::function<bool(int64_t)> written;
-  std::shared_ptr<int64_t> resumed;
 };
 
 // The video input's pictures as effect frames of effectFormat at size (the stream's own, or a
