@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -130,6 +131,39 @@ void BM_QualifierRowAllChannels(benchmark::State& state) {
   ReportPerPixel(state);
 }
 BENCHMARK(BM_QualifierRowAllChannels)->Unit(benchmark::kMillisecond);
+
+// The same kernel over one row of bench_render's picture (hue across; saturation and luma fixed
+// along a row), 1080 times: row 5 is left out by luma and saturation, 40 on the saturation ramp,
+// 500 inside both plateaus (hue decided by its arcs) and 1060 on the luma's falling ramp.
+void BM_QualifierRowOfThePicture(benchmark::State& state) {
+  const QualifierSettings settings = LimitingQualifier();
+  const QualifierRowKernel kernel = SelectQualifierRowKernel(&settings);
+  const PreparedQualifier prepared = PrepareQualifier(settings);
+  const auto row = static_cast<int32_t>(state.range(0));
+  std::vector<float> pixels(4 * static_cast<size_t>(kWidth));
+  for (int32_t x = 0; x < kWidth; ++x) {
+    const float angle = 6.2831853f * static_cast<float>(x) / static_cast<float>(kWidth);
+    const float saturation = 0.5f * static_cast<float>(row % 270) / 270.0f;
+    float* pixel = &pixels[4 * static_cast<size_t>(x)];
+    pixel[0] = saturation * std::sin(angle);
+    pixel[1] = saturation * std::cos(angle);
+    pixel[2] = static_cast<float>(row) / static_cast<float>(kHeight - 1);
+    pixel[3] = 1.0f;
+  }
+  std::vector<float> mask(kWidth);
+  for (auto _ : state) {
+    for (int32_t r = 0; r < kHeight; ++r) kernel(pixels.data(), kWidth, &prepared, mask.data());
+    benchmark::DoNotOptimize(mask.data());
+    benchmark::ClobberMemory();
+  }
+  ReportPerPixel(state);
+}
+BENCHMARK(BM_QualifierRowOfThePicture)
+    ->Arg(5)
+    ->Arg(40)
+    ->Arg(500)
+    ->Arg(1060)
+    ->Unit(benchmark::kMillisecond);
 
 // One kernel per pixel, the way the frame pipeline calls it: copies of Y, U and V.
 void RunKernel(benchmark::State& state, const QualifierSettings& settings) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "qualifier/clamp_unit.h"
 #include "qualifier/fast_pow.h"
 #include "qualifier/hue_arcs.h"
 #include "qualifier/hue_membership.h"
@@ -13,6 +14,7 @@
 #include "qualifier/range_decisions.h"
 #include "qualifier/range_membership.h"
 #include "qualifier/reciprocal_estimate.h"
+#include "qualifier/scalar_lanes.h"
 
 struct PreparedQualifier {
   PreparedRange luma;
@@ -25,6 +27,10 @@ struct PreparedQualifier {
   float thinningExponent;  // about 10^(-edgeThinning / 100)
   // Whether edge thinning gives 1 for a mask of 1: with any finite exponent.
   bool thinningKeepsOne;
+  // Whether the hue membership can be -0 at all. Only a hue of -0 can give it (a rise of -0 from
+  // an outer start of +0, with a falling ramp whose estimate dips below 0), so one evaluation per
+  // frame tells.
+  bool hueMayBeNegativeZero;
 };
 
 // The ranges and the exponent, all the per-pixel kernels read.
@@ -48,5 +54,8 @@ inline PreparedQualifier PrepareQualifier(const QualifierSettings& s) {
       PrepareRangeDecisions(p.saturation, RangeInput::kSquaredMagnitude, kSaturationScale);
   p.hueArcs = PrepareHueArcs(p.hue);
   p.thinningKeepsOne = std::isfinite(p.thinningExponent);
+  const float hueOfNegativeZero = ClampUnitLanes<ScalarLanes<float>>(
+      RangeMembershipLanes<ScalarLanes<float>, true>(p.hue, -0.0f));
+  p.hueMayBeNegativeZero = hueOfNegativeZero == 0.0f && std::signbit(hueOfNegativeZero);
   return p;
 }

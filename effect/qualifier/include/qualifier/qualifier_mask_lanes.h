@@ -115,9 +115,13 @@ LANE_INLINE typename L::V QualifierMaskLanes(const PreparedQualifier& p, typenam
   } else {
     const V limits = L::Mul(saturation, luma);
     // Hue memberships are never NaN and lie in 0..1, so a product of +0 stays +0 unless the
-    // membership is -0, which needs a hue of -0. Where every lane's other channels give +0 and
-    // no lane's hue can be -0, the vector needs no arc tangent.
-    if (L::AllTrue(L::IsPositiveZero(limits)) && L::AllFalse(HueMayBeNegativeZeroLanes<L>(u, v))) {
+    // membership is -0, which needs a hue of -0 and settings that turn it into a membership of
+    // -0; an inverted membership never is. Where every lane's other channels give +0 and no
+    // lane's hue membership can be -0, the vector needs no arc tangent.
+    constexpr bool kHueNeverNegativeZero = kVariant.invertChannels;
+    if (L::AllTrue(L::IsPositiveZero(limits)) &&
+        (kHueNeverNegativeZero || !p.hueMayBeNegativeZero ||
+         L::AllFalse(HueMayBeNegativeZeroLanes<L>(u, v)))) {
       mask = limits;
     } else {
       V hue = ClampUnitLanes<L>(HueRangeMembershipLanes<L>(p, u, v));
