@@ -13,6 +13,7 @@
 
 #include "qualifier/hwy_lanes-inl.h"
 #include "qualifier/paired_lanes.h"
+#include "qualifier/pixel_samples-inl.h"
 #include "qualifier/prepared_qualifier.h"
 #include "qualifier/qualifier_kernel.h"
 #include "qualifier/qualifier_mask_lanes.h"
@@ -36,9 +37,18 @@ LANE_KERNEL void QualifierRowVariant(const float* pixels, int32_t count,
   // would otherwise leave the processor waiting on each other within one vector.
   using P = PairedLanes<L>;
   auto step = [&](const float* in, float* out) {
-    typename P::V v, u, y, a;
+    typename P::V v, u, y;
+#if QUALIFIER_PIXEL_VUY
+    PixelVectors vectors[8];
+#pragma GCC unroll 8
+    for (size_t j = 0; j < 8; ++j) vectors[j] = hn::LoadU(d, in + lanes * j);
+    VuyOfPixels(vectors, v.first, u.first, y.first);
+    VuyOfPixels(vectors + 4, v.second, u.second, y.second);
+#else
+    typename P::V a;
     hn::LoadInterleaved4(d, in, v.first, u.first, y.first, a.first);
     hn::LoadInterleaved4(d, in + 4 * lanes, v.second, u.second, y.second, a.second);
+#endif
     const typename P::V m = QualifierMaskLanes<P, kIndex>(settings, y, u, v);
     hn::StoreU(m.first, d, out);
     hn::StoreU(m.second, d, out + lanes);

@@ -15,9 +15,9 @@
 #include <cstdint>
 
 #include "curve/curve_lanes.h"
-#include "pixel_samples-inl.h"
 #include "qualifier/hwy_lanes-inl.h"
 #include "qualifier/paired_lanes.h"
+#include "qualifier/pixel_samples-inl.h"
 #include "qualifier/scalar_lanes.h"
 
 #ifndef RENDER_BLEND_ROW_CONSTANTS_
@@ -64,7 +64,7 @@ HWY_INLINE typename P::V LumasOfPair(const float* pixels) {
   using D = hn::ScalableTag<float>;
   const D d;
   const size_t lanes = hn::Lanes(d);
-#if RENDER_PIXEL_SAMPLES
+#if QUALIFIER_PIXEL_SAMPLES
   PixelVectors vectors[8];
 #pragma GCC unroll 8
   for (size_t j = 0; j < 8; ++j) vectors[j] = hn::LoadU(d, pixels + lanes * j);
@@ -148,7 +148,7 @@ LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const flo
     }
   };
   auto step = [&](const float* pixels, const float* masks, const float* values, float* result) {
-#if RENDER_PIXEL_SAMPLES
+#if QUALIFIER_PIXEL_SAMPLES
     // A composite pixel keeps its V, U and A: only its Y is taken out and put back.
     if constexpr (kMode == k::WrittenMode::kComposite) {
       PixelVectors vectors[8];

@@ -2,18 +2,21 @@
 // AVX-512 and AVX2: four vectors of pixels hold as many pixels as one vector has lanes. AVX-512
 // takes a sample out with three permutes and puts it back with one per vector, AVX2 with four
 // shuffles and a permute and a blend per vector, where Highway's LoadInterleaved4 and
-// StoreInterleaved4 take all four samples apart and back. Every other sample keeps its bits.
+// StoreInterleaved4 take all four samples apart and back. Every other sample keeps its bits. The
+// qualifier takes V, U and Y together on AVX-512, with seven permutes where Highway takes sixteen
+// (on AVX2 three samples apart cost as much as Highway's four).
 // Included once per target (Highway's foreach_target re-inclusion).
-#if defined(RENDER_PIXEL_SAMPLES_INL_H_) == defined(HWY_TARGET_TOGGLE)
-#ifdef RENDER_PIXEL_SAMPLES_INL_H_
-#undef RENDER_PIXEL_SAMPLES_INL_H_
+#if defined(QUALIFIER_PIXEL_SAMPLES_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef QUALIFIER_PIXEL_SAMPLES_INL_H_
+#undef QUALIFIER_PIXEL_SAMPLES_INL_H_
 #else
-#define RENDER_PIXEL_SAMPLES_INL_H_
+#define QUALIFIER_PIXEL_SAMPLES_INL_H_
 #endif
 
 #include <hwy/highway.h>
 
-#undef RENDER_PIXEL_SAMPLES
+#undef QUALIFIER_PIXEL_SAMPLES
+#undef QUALIFIER_PIXEL_VUY
 
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +58,33 @@ HWY_INLINE PixelVectors SampleOfPixels(const PixelVectors* vectors) {
   return PixelVectors{_mm512_shuffle_f32x4(first, second, 0x44)};
 }
 
+// Samples 0 and 1 of the eight pixels of two vectors, then sample 1 of them from lane 8 on.
+constexpr LaneIndices512 TwoSamplesOfTwoQuads(int s) {
+  LaneIndices512 pick{};
+  for (int p = 0; p < 8; ++p) {
+    pick.lane[p] = 4 * p + s;
+    pick.lane[8 + p] = 4 * p + s + 1;
+  }
+  return pick;
+}
+
+// V, U and Y of the 16 pixels in vectors[0..3], in pixel order: V and U of eight pixels come from
+// one permute of two vectors, Y with A.
+HWY_INLINE void VuyOfPixels(const PixelVectors* vectors, PixelVectors& v, PixelVectors& u,
+                            PixelVectors& y) {
+  static constexpr LaneIndices512 kVu = TwoSamplesOfTwoQuads(0);
+  static constexpr LaneIndices512 kYa = TwoSamplesOfTwoQuads(2);
+  const __m512i vu = _mm512_loadu_si512(kVu.lane);
+  const __m512i ya = _mm512_loadu_si512(kYa.lane);
+  const __m512 firstVu = _mm512_permutex2var_ps(vectors[0].raw, vu, vectors[1].raw);
+  const __m512 secondVu = _mm512_permutex2var_ps(vectors[2].raw, vu, vectors[3].raw);
+  const __m512 firstYa = _mm512_permutex2var_ps(vectors[0].raw, ya, vectors[1].raw);
+  const __m512 secondYa = _mm512_permutex2var_ps(vectors[2].raw, ya, vectors[3].raw);
+  v = PixelVectors{_mm512_shuffle_f32x4(firstVu, secondVu, 0x44)};
+  u = PixelVectors{_mm512_shuffle_f32x4(firstVu, secondVu, 0xEE)};
+  y = PixelVectors{_mm512_shuffle_f32x4(firstYa, secondYa, 0x44)};
+}
+
 // Replaces sample kSample of the 16 pixels in vectors[0..3] by values.
 template <int kSample>
 HWY_INLINE void PutSampleOfPixels(PixelVectors values, PixelVectors* vectors) {
@@ -70,7 +100,8 @@ HWY_INLINE void PutSampleOfPixels(PixelVectors values, PixelVectors* vectors) {
   }
 }
 
-#define RENDER_PIXEL_SAMPLES 1
+#define QUALIFIER_PIXEL_SAMPLES 1
+#define QUALIFIER_PIXEL_VUY 1
 
 #elif HWY_TARGET == HWY_AVX2
 
@@ -103,7 +134,7 @@ HWY_INLINE void PutSampleOfPixels(PixelVectors values, PixelVectors* vectors) {
   }
 }
 
-#define RENDER_PIXEL_SAMPLES 1
+#define QUALIFIER_PIXEL_SAMPLES 1
 
 #endif
 
