@@ -67,8 +67,10 @@ LANE_INLINE typename L::V HueRangeMembershipLanes(const PreparedQualifier& p, ty
       const V x = HueRotatedXLanes<L>(u, v);
       const V y = HueRotatedYLanes<L>(u, v);
       const M placed = HueArcsApplyLanes<L>(x, y);
-      const M inside = L::And(placed, OnHueArcLanes<L>(p.hueArcs.plateau, x, y));
+      // A selection usually leaves most hues out, so vectors wholly outside go first.
       const M outside = L::And(placed, OnHueArcLanes<L>(p.hueArcs.outside, x, y));
+      if (L::AllTrue(outside)) return L::Set(0.0f);
+      const M inside = L::And(placed, OnHueArcLanes<L>(p.hueArcs.plateau, x, y));
       if (L::AllTrue(L::Or(inside, outside))) return L::Select(inside, L::Set(1.0f), L::Set(0.0f));
     }
   }
