@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -291,7 +292,11 @@ TEST(QualifierRowKernel, VectorsLeftOutByLumaKeepTheSignOfTheirZero) {
           .Hue({0.1f, 0.1f, 0.500100017f, 0.499900073f})
           .Build(),
   };
-  for (const QualifierSettings& s : settings) {
+  // Only the last settings can give a hue membership of -0; the others skip looking for it.
+  const bool mayBeNegativeZero[] = {false, false, true};
+  for (size_t k = 0; k < std::size(settings); ++k) {
+    const QualifierSettings& s = settings[k];
+    EXPECT_EQ(PrepareQualifier(s).hueMayBeNegativeZero, mayBeNegativeZero[k]) << "settings " << k;
     // Luma and hue take part, saturation is full: variant 16, and 20 with inverted channels.
     for (int index : {16, 17, 18, 20}) {
       const PreparedQualifier prepared = PrepareQualifier(s);
