@@ -133,8 +133,9 @@ void BM_QualifierRowAllChannels(benchmark::State& state) {
 BENCHMARK(BM_QualifierRowAllChannels)->Unit(benchmark::kMillisecond);
 
 // The same kernel over one row of bench_render's picture (hue across; saturation and luma fixed
-// along a row), 1080 times: row 5 is left out by luma and saturation, 40 on the saturation ramp,
-// 500 inside both plateaus (hue decided by its arcs) and 1060 on the luma's falling ramp.
+// along a row), 1080 times: row 5 is left out by luma and saturation, 40 by luma (its saturation
+// on the ramp), 545 by saturation alone; 300 has its saturation on the ramp, 500 both inside their
+// plateaus, where the hue is decided by its arcs.
 void BM_QualifierRowOfThePicture(benchmark::State& state) {
   const QualifierSettings settings = LimitingQualifier();
   const QualifierRowKernel kernel = SelectQualifierRowKernel(&settings);
@@ -161,8 +162,9 @@ void BM_QualifierRowOfThePicture(benchmark::State& state) {
 BENCHMARK(BM_QualifierRowOfThePicture)
     ->Arg(5)
     ->Arg(40)
+    ->Arg(545)
+    ->Arg(300)
     ->Arg(500)
-    ->Arg(1060)
     ->Unit(benchmark::kMillisecond);
 
 // One kernel per pixel, the way the frame pipeline calls it: copies of Y, U and V.
