@@ -58,7 +58,8 @@ HWY_INLINE PixelVectors SampleOfPixels(const PixelVectors* vectors) {
   return PixelVectors{_mm512_shuffle_f32x4(first, second, 0x44)};
 }
 
-// Samples 0 and 1 of the eight pixels of two vectors, then sample 1 of them from lane 8 on.
+// Sample s of the eight pixels of two vectors in lanes 0 .. 7, sample s + 1 in lanes 8 .. 15;
+// indices from 16 pick from the second vector.
 constexpr LaneIndices512 TwoSamplesOfTwoQuads(int s) {
   LaneIndices512 pick{};
   for (int p = 0; p < 8; ++p) {
