@@ -107,12 +107,24 @@ void BM_CurveRow16Points(benchmark::State& state) {
 }
 BENCHMARK(BM_CurveRow16Points)->Unit(benchmark::kMillisecond);
 
+// The settings' row kernel over one row of kWidth working-format pixels, kHeight times.
+void TimeQualifierRows(benchmark::State& state, const QualifierSettings& settings,
+                       const std::vector<float>& pixels) {
+  const QualifierRowKernel kernel = SelectQualifierRowKernel(&settings);
+  const PreparedQualifier prepared = PrepareQualifier(settings);
+  std::vector<float> mask(kWidth);
+  for (auto _ : state) {
+    for (int32_t r = 0; r < kHeight; ++r) kernel(pixels.data(), kWidth, &prepared, mask.data());
+    benchmark::DoNotOptimize(mask.data());
+    benchmark::ClobberMemory();
+  }
+  ReportPerPixel(state);
+}
+
 // The row kernel of the limiting qualifier over one row of 1920 working-format pixels, again and
 // again: the mask arithmetic alone, without the frame's memory traffic.
 void BM_QualifierRowAllChannels(benchmark::State& state) {
   const QualifierSettings settings = LimitingQualifier();
-  const QualifierRowKernel kernel = SelectQualifierRowKernel(&settings);
-  const PreparedQualifier prepared = PrepareQualifier(settings);
   const TestFrame frame;
   std::vector<float> pixels(4 * static_cast<size_t>(kWidth));
   for (int32_t i = 0; i < kWidth; ++i) {
@@ -122,13 +134,7 @@ void BM_QualifierRowAllChannels(benchmark::State& state) {
     pixels[4 * i + 2] = frame.y[at];
     pixels[4 * i + 3] = 1.0f;
   }
-  std::vector<float> mask(kWidth);
-  for (auto _ : state) {
-    for (int32_t r = 0; r < kHeight; ++r) kernel(pixels.data(), kWidth, &prepared, mask.data());
-    benchmark::DoNotOptimize(mask.data());
-    benchmark::ClobberMemory();
-  }
-  ReportPerPixel(state);
+  TimeQualifierRows(state, settings, pixels);
 }
 BENCHMARK(BM_QualifierRowAllChannels)->Unit(benchmark::kMillisecond);
 
@@ -138,8 +144,6 @@ BENCHMARK(BM_QualifierRowAllChannels)->Unit(benchmark::kMillisecond);
 // plateaus, where the hue is decided by its arcs.
 void BM_QualifierRowOfThePicture(benchmark::State& state) {
   const QualifierSettings settings = LimitingQualifier();
-  const QualifierRowKernel kernel = SelectQualifierRowKernel(&settings);
-  const PreparedQualifier prepared = PrepareQualifier(settings);
   const auto row = static_cast<int32_t>(state.range(0));
   std::vector<float> pixels(4 * static_cast<size_t>(kWidth));
   for (int32_t x = 0; x < kWidth; ++x) {
@@ -151,13 +155,7 @@ void BM_QualifierRowOfThePicture(benchmark::State& state) {
     pixel[2] = static_cast<float>(row) / static_cast<float>(kHeight - 1);
     pixel[3] = 1.0f;
   }
-  std::vector<float> mask(kWidth);
-  for (auto _ : state) {
-    for (int32_t r = 0; r < kHeight; ++r) kernel(pixels.data(), kWidth, &prepared, mask.data());
-    benchmark::DoNotOptimize(mask.data());
-    benchmark::ClobberMemory();
-  }
-  ReportPerPixel(state);
+  TimeQualifierRows(state, settings, pixels);
 }
 BENCHMARK(BM_QualifierRowOfThePicture)
     ->Arg(5)

@@ -349,7 +349,6 @@ void LumaCurveFilterRenderer::ProcessFrame(const void* sourcePixels, int32_t sou
   // Zero-filled, so that a spline that cannot be prepared leaves zeros rather than unset values.
   std::unique_ptr<float[]> secondDerivatives(
       new (std::nothrow) float[static_cast<size_t>(settings->pointCount)]());
-  const QualifierRowKernel rowKernel = SelectQualifierRowKernel(&settings->qualifier);
   int32_t usedPointCount = 0;
   CountCurvePoints(settings, &usedPointCount);
   if (!secondDerivatives) return;
@@ -361,6 +360,8 @@ void LumaCurveFilterRenderer::ProcessFrame(const void* sourcePixels, int32_t sou
       PrepareCurveRowTable(settings->curveX, settings->curveY, secondDerivatives.get(), usedPoints);
   const BlendRowFunctions blends = BlendRowsFor(DetectSimdTarget());
   const int qualifierIndex = SelectQualifierKernelIndex(&settings->qualifier);
+  const QualifierRowKernel rowKernel =
+      QualifierRowKernelsFor(DetectSimdTarget())[static_cast<size_t>(qualifierIndex)];
   const FrameJob job{
       static_cast<const unsigned char*>(sourcePixels),
       sourceRowBytes,
