@@ -79,9 +79,44 @@ alignas(32) constexpr int32_t kPixelOrderOfFloatGroup[8] = {0, 4, 1, 5, 2, 6, 3,
 
 #if HWY_TARGET == HWY_AVX3
 
-// Lane 4i + j goes to lane 4j + i: the transpose of four blocks of four, its own inverse.
+// Lane 4i + j goes to lane 4j + i: the transpose of four blocks of four, its own inverse. A float
+// group taken whole holds pixel kTransposeOfBlocks[i] in lane i, and pixel i in that lane.
 alignas(64) constexpr int32_t kTransposeOfBlocks[16] = {0, 4, 8,  12, 1, 5, 9,  13,
                                                         2, 6, 10, 14, 3, 7, 11, 15};
+
+// The lane of a group that holds a pixel, in pixel order or in the float groups' order; either
+// way the pixel of that lane too.
+constexpr int32_t LaneOfPixel(bool pixelOrder, int32_t pixel) {
+  return pixelOrder ? pixel : kTransposeOfBlocks[pixel];
+}
+
+// A 16-bit pixel is two 32-bit words, samples 0 and 1, then 2 and 3. Taking the words of a group
+// apart, lane i of the pair vector kPair takes that word of the pixel in lane i, out of the
+// group's 32 words; putting them back, word w of the half kHalf takes its word from lane
+// LaneOfPixel of its pixel, of the first pair vector or (index + 16) of the second.
+struct WordIndices {
+  alignas(64) int32_t index[16];
+};
+
+constexpr WordIndices WordsOfPair(bool pixelOrder, int32_t pair) {
+  WordIndices w{};
+  for (int32_t lane = 0; lane < 16; ++lane)
+    w.index[lane] = 2 * LaneOfPixel(pixelOrder, lane) + pair;
+  return w;
+}
+
+constexpr WordIndices WordsOfHalf(bool pixelOrder, int32_t half) {
+  WordIndices w{};
+  for (int32_t word = 0; word < 16; ++word) {
+    w.index[word] = 16 * (word % 2) + LaneOfPixel(pixelOrder, 8 * half + word / 2);
+  }
+  return w;
+}
+
+// Lane i of the result is lane index[i] of the 32 lanes of a followed by b.
+HWY_INLINE VU PickFromTwo(VU a, VU b, const WordIndices& indices) {
+  return VU{_mm512_permutex2var_epi32(a.raw, _mm512_load_si512(indices.index), b.raw)};
+}
 #endif
 
 // RgbToYuv and YuvToRgb of colour_matrix.h, on one sample of every pixel per argument.
@@ -129,8 +164,8 @@ struct GroupCodec {
   static constexpr IntegerLevels kLevels = LevelsOf(Type, Yuv);
 
   // (level - offset) / scale, a true division as in the reference. Without kPixelOrder, 8-bit
-  // pixels take the float groups' lane order (see below); wider ones stay in pixel order, which
-  // the float groups then keep too.
+  // pixels take the float groups' lane order (see below), and with AVX-512 16-bit ones too; with
+  // AVX2 those stay in pixel order, which the float groups then keep too.
   template <bool kPixelOrder>
   static HWY_INLINE void Load(const unsigned char* pixels, SamplePlanes& p) {
     const DU du;
@@ -143,6 +178,10 @@ struct GroupCodec {
       if constexpr (!kPixelOrder) {
         whole = PickLanes(du, whole, kFloatGroupOrder);
       }
+#elif HWY_TARGET == HWY_AVX3
+      if constexpr (!kPixelOrder) {
+        whole = PickLanes(du, whole, kTransposeOfBlocks);
+      }
 #endif
       const VU byte = hn::Set(du, 0xFF);
       stored[0] = hn::And(whole, byte);
@@ -153,8 +192,15 @@ struct GroupCodec {
       // Two 32-bit lanes per pixel: the first holds samples 0 and 1, the second 2 and 3.
       const VU low = hn::LoadU(du, words);
       const VU high = hn::LoadU(du, words + hn::Lanes(du));
+#if HWY_TARGET == HWY_AVX3
+      static constexpr WordIndices kFirst = WordsOfPair(kPixelOrder, 0);
+      static constexpr WordIndices kSecond = WordsOfPair(kPixelOrder, 1);
+      const VU firstPair = PickFromTwo(low, high, kFirst);
+      const VU secondPair = PickFromTwo(low, high, kSecond);
+#else
       const VU firstPair = hn::ConcatEven(du, high, low);
       const VU secondPair = hn::ConcatOdd(du, high, low);
+#endif
       const VU half = hn::Set(du, 0xFFFF);
       stored[0] = hn::And(firstPair, half);
       stored[1] = hn::ShiftRight<16>(firstPair);
@@ -198,21 +244,22 @@ struct GroupCodec {
       if constexpr (!kPixelOrder) {
         whole = PickLanes(du, whole, kPixelOrderOfFloatGroup);
       }
+#elif HWY_TARGET == HWY_AVX3
+      if constexpr (!kPixelOrder) {
+        whole = PickLanes(du, whole, kTransposeOfBlocks);
+      }
 #endif
       hn::StoreU(whole, du, words);
     } else {
       const VU half = hn::Set(du, 0xFFFF);
-      VU firstPair = hn::Or(hn::And(level[0], half), hn::ShiftLeft<16>(level[1]));
-      VU secondPair = hn::Or(hn::And(level[2], half), hn::ShiftLeft<16>(level[3]));
+      const VU firstPair = hn::Or(hn::And(level[0], half), hn::ShiftLeft<16>(level[1]));
+      const VU secondPair = hn::Or(hn::And(level[2], half), hn::ShiftLeft<16>(level[3]));
 #if HWY_TARGET == HWY_AVX3
-      // The interleaves work within 128-bit blocks, taking the first and second pair of lanes of
-      // each into the lower and upper result. Block j is given pixels 2j, 2j + 1, 2j + 8 and
-      // 2j + 9 beforehand, so that the results come out in pixel order.
-      alignas(64) static constexpr int32_t kPixelsForInterleave[16] = {0, 1, 8,  9,  2, 3, 10, 11,
-                                                                       4, 5, 12, 13, 6, 7, 14, 15};
-      firstPair = PickLanes(du, firstPair, kPixelsForInterleave);
-      secondPair = PickLanes(du, secondPair, kPixelsForInterleave);
-#endif
+      static constexpr WordIndices kLower = WordsOfHalf(kPixelOrder, 0);
+      static constexpr WordIndices kUpper = WordsOfHalf(kPixelOrder, 1);
+      hn::StoreU(PickFromTwo(firstPair, secondPair, kLower), du, words);
+      hn::StoreU(PickFromTwo(firstPair, secondPair, kUpper), du, words + hn::Lanes(du));
+#else
       const VU lower = hn::InterleaveLower(du, firstPair, secondPair);
       const VU upper = hn::InterleaveUpper(du, firstPair, secondPair);
 #if HWY_TARGET == HWY_AVX2
@@ -223,6 +270,7 @@ struct GroupCodec {
       hn::StoreU(lower, du, words);
       hn::StoreU(upper, du, words + hn::Lanes(du));
 #endif
+#endif
     }
   }
 };
@@ -230,10 +278,11 @@ struct GroupCodec {
 // Float formats are taken and given as they are; the pixels of a group are transposed into
 // sample planes. With two blocks a vector holds pixels k and k + 4, so that the planes come out
 // in pixel order. With four, the vectors are taken whole and the planes come out with pixels
-// 4i + j in lane 4j + i, which one lane transpose per plane undoes. A group whose other end is a
-// float or an 8-bit format needs no pixel order, only the same order at both ends: with two
-// blocks its vectors are then taken and given whole, pixels 2k and 2k + 1 each, which spares the
-// block inserts and extracts.
+// 4i + j in lane 4j + i, which one lane transpose per plane undoes. A group whose other end
+// takes the same lane order needs no pixel order: with two blocks its vectors are then taken and
+// given whole, pixels 2k and 2k + 1 each, which spares the block inserts and extracts; with four
+// the lane transposes are left out, and the integer end picks its pixels' lanes in that order
+// with the permutes it needs anyway (16-bit) or one more (8-bit).
 template <bool Yuv>
 struct GroupCodec<SampleType::kFloat32, Yuv> {
   static constexpr int64_t kBytes = BytesPerPixel(SampleType::kFloat32);
@@ -255,14 +304,14 @@ struct GroupCodec<SampleType::kFloat32, Yuv> {
     }
     TransposeBlocks(p.sample[0], p.sample[1], p.sample[2], p.sample[3]);
 #if HWY_TARGET == HWY_AVX3
-    TransposeLanesOfBlocks(p);
+    if constexpr (kPixelOrder) TransposeLanesOfBlocks(p);
 #endif
   }
 
   template <bool kPixelOrder>
   static HWY_INLINE void Store(SamplePlanes p, unsigned char* pixels) {
 #if HWY_TARGET == HWY_AVX3
-    TransposeLanesOfBlocks(p);
+    if constexpr (kPixelOrder) TransposeLanesOfBlocks(p);
 #endif
     TransposeBlocks(p.sample[0], p.sample[1], p.sample[2], p.sample[3]);
     auto* samples = reinterpret_cast<float*>(pixels);
@@ -293,11 +342,18 @@ using CodecAt = GroupCodec<kServiceFormats[Place].sampleType,
                            kServiceFormats[Place].model != ColourModel::kRgb>;
 
 // Whether a group between these formats must hold its pixels in pixel order: the change of model
-// and the repair work each lane on its own, so only a 16-bit end needs that order.
+// and the repair work each lane on its own, so only an end that cannot take the float groups'
+// order needs it, 16-bit pixels but for AVX-512. With AVX-512 the groups between the two float
+// YUV formats keep pixel order as well: without the lane transposes they ran faster in cache but
+// 15-22 % slower through a 1080p frame, and "VUYA" renders 10 % slower.
 template <size_t From, size_t To>
 inline constexpr bool kNeedsPixelOrder =
-    kServiceFormats[From].sampleType == SampleType::kUnsigned16 ||
-    kServiceFormats[To].sampleType == SampleType::kUnsigned16;
+    HWY_TARGET == HWY_AVX3 ? kServiceFormats[From].sampleType ==
+                                 SampleType::kFloat32&& kServiceFormats[To].sampleType ==
+                                 SampleType::kFloat32&& kServiceFormats[From].model !=
+                                 ColourModel::kRgb&& kServiceFormats[To].model != ColourModel::kRgb
+                           : kServiceFormats[From].sampleType == SampleType::kUnsigned16 ||
+                                 kServiceFormats[To].sampleType == SampleType::kUnsigned16;
 
 constexpr size_t kMostLanes = HWY_MAX_BYTES / sizeof(float);
 
