@@ -230,16 +230,18 @@ struct GroupCodec {
     VU level[4];
 #pragma GCC unroll 4
     for (size_t i = 0; i < 4; ++i) {
-      VF value = hn::Set(df, kLevels.offset[i]) + hn::Set(df, kLevels.scale[i]) * p.sample[i];
+      VF value = hn::Set(df, kLevels.scale[i]) * p.sample[i];
+      // An offset of 0 only turns -0 into +0, which the clamp to 0 does as well.
+      if (kLevels.offset[i] != 0.0f) value = hn::Set(df, kLevels.offset[i]) + value;
       value = hn::Min(hn::Max(value, zero), maximum);
       level[i] = hn::BitCast(du, value + rounder);
     }
     auto* words = reinterpret_cast<uint32_t*>(pixels);
     if constexpr (Type == SampleType::kUnsigned8) {
-      const VU byte = hn::Set(du, 0xFF);
-      VU whole =
-          hn::Or(hn::Or(hn::And(level[0], byte), hn::ShiftLeft<8>(hn::And(level[1], byte))),
-                 hn::Or(hn::ShiftLeft<16>(hn::And(level[2], byte)), hn::ShiftLeft<24>(level[3])));
+      // Above its level's eight bits a sum holds zeros up to bit 22: shifted left by 16 or 24 it
+      // is the sample's byte alone, and the first two samples' bytes need one mask together.
+      VU whole = hn::Or(hn::And(hn::Or(level[0], hn::ShiftLeft<8>(level[1])), hn::Set(du, 0xFFFF)),
+                        hn::Or(hn::ShiftLeft<16>(level[2]), hn::ShiftLeft<24>(level[3])));
 #if HWY_TARGET == HWY_AVX2
       if constexpr (!kPixelOrder) {
         whole = PickLanes(du, whole, kPixelOrderOfFloatGroup);
