@@ -41,6 +41,10 @@ struct HwyLanes {
   using M = decltype(hn::Eq(hn::Zero(D()), hn::Zero(D())));
   using DI = hn::RebindToSigned<D>;
   static constexpr bool kVector = true;
+  // Sixteen float lanes in one AVX-512 register, where some operations take the instruction
+  // Highway 1.0 does not give.
+  static constexpr bool kFullZmm =
+      HWY_TARGET == HWY_AVX3 && sizeof(T) == 4 && hn::MaxLanes(D()) == 16;
 
   static V Set(T value) { return hn::Set(D(), value); }
   static V Add(V a, V b) { return hn::Add(a, b); }
@@ -80,6 +84,12 @@ struct HwyLanes {
   static I IndexSet(int32_t value) { return hn::Set(DI(), value); }
   static I IndexAdd(I a, I b) { return hn::Add(a, b); }
   static I IndexSubtractIf(M m, I count) {
+#if HWY_TARGET == HWY_AVX3
+    if constexpr (kFullZmm) {
+      // One masked subtraction instead of a mask turned into a vector and added.
+      return I{_mm512_mask_sub_epi32(count.raw, m.raw, count.raw, _mm512_set1_epi32(1))};
+    }
+#endif
     return hn::Add(count, hn::BitCast(DI(), hn::VecFromMask(D(), m)));
   }
   // A table of at most 16 entries: on AVX2 two in-register permutes, on AVX-512 one, elsewhere a
@@ -92,6 +102,12 @@ struct HwyLanes {
       const auto high = hn::TableLookupLanes(hn::LoadU(d, table + 8), within);
       return hn::IfThenElse(hn::RebindMask(d, hn::Lt(i, hn::Set(DI(), 8))), low, high);
     } else if constexpr (HWY_TARGET == HWY_AVX3 && sizeof(T) == 4) {
+#if HWY_TARGET == HWY_AVX3
+      if constexpr (kFullZmm) {
+        // The permute reads only the low four bits of a position, and positions are below 16.
+        return V{_mm512_permutexvar_ps(i.raw, hn::LoadU(D(), table).raw)};
+      }
+#endif
       const D d;
       return hn::TableLookupLanes(hn::LoadU(d, table),
                                   hn::IndicesFromVec(d, hn::And(i, hn::Set(DI(), 15))));
