@@ -25,14 +25,16 @@ namespace HWY_NAMESPACE {
 #if QUALIFIER_HWY_LANES
 
 template <int kIndex>
-LANE_KERNEL void QualifierRowVariant(const float* pixels, int32_t count,
-                                     const PreparedQualifier* prepared, float* mask) {
+LANE_KERNEL void QualifierRowVariant(const float* __restrict__ pixels, int32_t count,
+                                     const PreparedQualifier* __restrict__ prepared,
+                                     float* __restrict__ mask) {
   const hn::ScalableTag<float> d;
   using L = HwyLanes<hn::ScalableTag<float>>;
   const size_t lanes = hn::Lanes(d);
   const size_t total = static_cast<size_t>(count);
-  // A local copy, which the stores to mask cannot alias, so its broadcasts stay out of the loop.
-  const PreparedQualifier settings = *prepared;
+  // The masks never overlap the pixels or the settings. Told so, the compiler broadcasts the
+  // settings from where they are, where a local copy cost every call (256 pixels) its stores.
+  const PreparedQualifier& settings = *prepared;
   // Two vectors at a time: the arc tangent's and the ramps' long chains of dependent roundings
   // would otherwise leave the processor waiting on each other within one vector.
   using P = PairedLanes<L>;
