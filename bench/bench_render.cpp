@@ -10,8 +10,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <utility>
@@ -78,20 +81,36 @@ std::vector<float> WorkingPicture(FrameSize size) {
   return p;
 }
 
+// Frame memory on 64-byte lines, as hosts allocate frames (ffmpeg's frame buffers are), zeroed so
+// that its pages are in before the timing starts.
+struct FreeFrame {
+  void operator()(unsigned char* p) const { std::free(p); }
+};
+using FrameMemory = std::unique_ptr<unsigned char[], FreeFrame>;
+
+FrameMemory AllocateFrame(size_t bytes) {
+  constexpr size_t kLine = 64;
+  const size_t rounded = (bytes + kLine - 1) / kLine * kLine;
+  FrameMemory frame(static_cast<unsigned char*>(std::aligned_alloc(kLine, rounded)));
+  if (!frame) throw std::bad_alloc();
+  std::memset(frame.get(), 0, rounded);
+  return frame;
+}
+
 // One source and one destination frame of the format.
 struct Frames {
-  std::vector<unsigned char> source;
-  std::vector<unsigned char> destination;
+  FrameMemory source;
+  FrameMemory destination;
   int32_t rowBytes;
 };
 
 Frames MakeFrames(PixelFormat format, FrameSize size) {
   const size_t bytes =
       static_cast<size_t>(size.width) * static_cast<size_t>(size.height) * BytesPerPixel(format);
-  Frames f{std::vector<unsigned char>(bytes), std::vector<unsigned char>(bytes),
+  Frames f{AllocateFrame(bytes), AllocateFrame(bytes),
            size.width * static_cast<int32_t>(BytesPerPixel(format))};
   const std::vector<float> working = WorkingPicture(size);
-  PixelConvert(working.data(), 0, VX_SERVICE_FORMAT_WORKING, f.source.data(), 0,
+  PixelConvert(working.data(), 0, VX_SERVICE_FORMAT_WORKING, f.source.get(), 0,
                MapHostPixelFormat(format), size.width, size.height, 4);
   return f;
 }
@@ -126,9 +145,9 @@ void BM_Render(benchmark::State& state, PixelFormat format, Case c, FrameSize si
   double totalNs = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    renderer.ProcessFrame(frames.source.data(), frames.rowBytes, format, frames.destination.data(),
+    renderer.ProcessFrame(frames.source.get(), frames.rowBytes, format, frames.destination.get(),
                           frames.rowBytes, format, size.width, size.height, &settings);
-    benchmark::DoNotOptimize(frames.destination.data());
+    benchmark::DoNotOptimize(frames.destination.get());
     benchmark::ClobberMemory();
     totalNs +=
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
@@ -155,10 +174,10 @@ void BM_ConcurrentRender(benchmark::State& state, Case c) {
   LumaCurveFilterRenderer renderer;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    renderer.ProcessFrame(frames.source.data(), frames.rowBytes, kPixelFormatVUya,
-                          frames.destination.data(), frames.rowBytes, kPixelFormatVUya, kSize.width,
+    renderer.ProcessFrame(frames.source.get(), frames.rowBytes, kPixelFormatVUya,
+                          frames.destination.get(), frames.rowBytes, kPixelFormatVUya, kSize.width,
                           kSize.height, &settings);
-    benchmark::DoNotOptimize(frames.destination.data());
+    benchmark::DoNotOptimize(frames.destination.get());
     benchmark::ClobberMemory();
   }
   const double elapsedNs =

@@ -1,11 +1,12 @@
 // The curve-and-blend step on every SIMD target against the scalar rule, bit for bit, and the
 // whole pipeline against the per-pixel kernel and EvaluateCurve: masks on and just below the
 // threshold, NaN masks and samples, countable and unordered curves, stretches of masks that keep Y,
-// runs with tails, in place.
+// runs with tails, in place, on and off 64-byte lines.
 #include "render/blend_row.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -93,14 +94,20 @@ TEST(BlendRow, EveryTargetWritesTheScalarRuleBits) {
           {kOutputModeLuma, blends.luma},
           {kOutputModeMask, blends.mask},
           {kOutputModeComposite, blends.bufferedComposite},
-          {kOutputModeLuma, blends.bufferedLuma}};
+          {kOutputModeLuma, blends.bufferedLuma},
+          {kOutputModeComposite, blends.streamedComposite}};
       for (size_t f = 0; f < std::size(functions); ++f) {
         const auto& [mode, blend] = functions[f];
         for (const std::vector<float>* maskRow : {&mixedMasks, &blockMasks}) {
-          for (int32_t count : {333, 1, 3, 7, 9, 15}) {
-            // In place, as the pipeline works on its row buffer.
-            std::vector<float> got(pixels.begin(), pixels.begin() + 4 * count);
-            blend(renderer, table, got.data(), maskRow->data(), count, got.data());
+          for (const auto& [count, offset] :
+               {std::pair{333, 0}, {333, 4}, {1, 0}, {3, 0}, {7, 4}, {9, 0}, {15, 0}}) {
+            // In place, as the pipeline works on its row buffer, from the start of a 64-byte
+            // line (streaming stores take whole lines) or a pixel after it.
+            std::vector<float> storage(4 * static_cast<size_t>(count) + 32);
+            const auto misalignment = reinterpret_cast<uintptr_t>(storage.data()) % 64;
+            float* got = storage.data() + (64 - misalignment) % 64 / sizeof(float) + offset;
+            std::copy(pixels.begin(), pixels.begin() + 4 * count, got);
+            blend(renderer, table, got, maskRow->data(), count, got);
             for (int32_t x = 0; x < count; ++x) {
               float want[4];
               ReferencePixel(c, mode, &pixels[4 * static_cast<size_t>(x)], (*maskRow)[x], want);

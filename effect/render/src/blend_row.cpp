@@ -24,6 +24,8 @@
 #define RENDER_BLEND_ROW_CONSTANTS_
 namespace blend_row_detail {
 
+// Streaming stores take whole 64-byte lines, one vector each.
+inline constexpr uintptr_t kStreamAlignment = 64;
 // Pixels whose mask is below this skip the curve; a NaN mask is not below it.
 inline constexpr float kMaskThreshold = 0.001f;
 static_assert(std::bit_cast<uint32_t>(kMaskThreshold) == 0x3a83126fu);
@@ -121,7 +123,7 @@ LANE_KERNEL void CurveRun(const CurveRowTable& curve, const float* in, const flo
 // count, is evaluated here, and the curve's chain of dependent roundings of one vector hides the
 // other's; otherwise quotients holds the curve's quotient of each pixel's Y wherever its pair's
 // masks do not all keep Y. Mask view takes neither.
-template <k::WrittenMode kMode, bool kCurveInLoop>
+template <k::WrittenMode kMode, bool kCurveInLoop, bool kStream = false>
 LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const float* mask,
                           const float* quotients, size_t count, float* out) {
   using D = hn::ScalableTag<float>;
@@ -158,8 +160,13 @@ LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const flo
           written(V{SampleOfPixels<2>(vectors), SampleOfPixels<2>(vectors + 4)}, masks, values);
       PutSampleOfPixels<2>(blended.first, vectors);
       PutSampleOfPixels<2>(blended.second, vectors + 4);
+      if constexpr (kStream) {
 #pragma GCC unroll 8
-      for (size_t j = 0; j < 8; ++j) hn::StoreU(vectors[j], d, result + lanes * j);
+        for (size_t j = 0; j < 8; ++j) hn::Stream(vectors[j], d, result + lanes * j);
+      } else {
+#pragma GCC unroll 8
+        for (size_t j = 0; j < 8; ++j) hn::StoreU(vectors[j], d, result + lanes * j);
+      }
       return;
     }
 #endif
@@ -197,10 +204,18 @@ LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const flo
 // kCurveAhead: the curve's quotients a run at a time before the blend even where the lanes could
 // evaluate it in the blend's loop. That is faster for pixels in the first-level cache, and slower
 // for pixels read from the frame itself, whose loads then no longer overlap the curve.
-template <k::WrittenMode kMode, bool kCurveAhead>
+template <k::WrittenMode kMode, bool kCurveAhead, bool kStream = false>
 void BlendRow(const LumaCurveFilterRenderer& renderer, const CurveRowTable& curve, const float* in,
               const float* mask, int32_t count, float* out) {
   if (kMode == k::WrittenMode::kMask || (curve.countable && !kCurveAhead)) {
+#if QUALIFIER_PIXEL_SAMPLES && HWY_TARGET == HWY_AVX3
+    if constexpr (kStream) {
+      if ((reinterpret_cast<uintptr_t>(out) & (k::kStreamAlignment - 1)) == 0) {
+        BlendRun<kMode, true, true>(curve, in, mask, nullptr, static_cast<size_t>(count), out);
+        return;
+      }
+    }
+#endif
     BlendRun<kMode, kMode != k::WrittenMode::kMask>(curve, in, mask, nullptr,
                                                     static_cast<size_t>(count), out);
     return;
@@ -244,9 +259,13 @@ bool CompositeUntouched(const float* mask, int32_t count) {
 }
 
 BlendRowFunctions BlendRows() {
-  return {&BlendRow<k::WrittenMode::kComposite, false>, &BlendRow<k::WrittenMode::kLuma, false>,
-          &BlendRow<k::WrittenMode::kMask, false>,      &BlendRow<k::WrittenMode::kComposite, true>,
-          &BlendRow<k::WrittenMode::kLuma, true>,       &CompositeUntouched};
+  return {&BlendRow<k::WrittenMode::kComposite, false>,
+          &BlendRow<k::WrittenMode::kLuma, false>,
+          &BlendRow<k::WrittenMode::kMask, false>,
+          &BlendRow<k::WrittenMode::kComposite, true>,
+          &BlendRow<k::WrittenMode::kLuma, true>,
+          &BlendRow<k::WrittenMode::kComposite, false, true>,
+          &CompositeUntouched};
 }
 
 #endif
@@ -306,10 +325,13 @@ bool CompositeUntouchedBaseline(const float* mask, int32_t count) {
 }  // namespace
 
 BlendRowFunctions BlendRowsBaseline() {
-  return {
-      &BlendRowBaseline<k::WrittenMode::kComposite>, &BlendRowBaseline<k::WrittenMode::kLuma>,
-      &BlendRowBaseline<k::WrittenMode::kMask>,      &BlendRowBaseline<k::WrittenMode::kComposite>,
-      &BlendRowBaseline<k::WrittenMode::kLuma>,      &CompositeUntouchedBaseline};
+  return {&BlendRowBaseline<k::WrittenMode::kComposite>,
+          &BlendRowBaseline<k::WrittenMode::kLuma>,
+          &BlendRowBaseline<k::WrittenMode::kMask>,
+          &BlendRowBaseline<k::WrittenMode::kComposite>,
+          &BlendRowBaseline<k::WrittenMode::kLuma>,
+          &BlendRowBaseline<k::WrittenMode::kComposite>,
+          &CompositeUntouchedBaseline};
 }
 
 BlendRowFunctions BlendRowsFor(SimdTarget target) {

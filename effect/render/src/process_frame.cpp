@@ -9,6 +9,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 #include "curve/curve_row_table.h"
 #include "curve/identity_curve.h"
 #include "host_services/scoped_transient_block.h"
@@ -313,18 +317,40 @@ void RunPasses(const LumaCurveFilterRenderer& renderer, const FrameJob& job, flo
     }
   }
   RunMainPass(renderer, job, rowBuffer, planes.mask);
+#if defined(__x86_64__)
+  // The blend's streaming stores are weakly ordered: the frame is whole in memory before the
+  // caller, or a thread it hands the frame to, reads it.
+  _mm_sfence();
+#endif
+}
+
+// Frames in the working format are composited past the caches (with AVX-512) when they are
+// softened, which reads the frame twice and the mask plane besides, or from this size on, where
+// they do not stay in the caches anyway. Smaller unsoftened ones keep part of the destination in
+// the last-level cache from one call to the next, and streaming made them 4 % slower.
+constexpr uint64_t kStreamFrameBytes = uint64_t{64} << 20;
+
+bool StreamsComposite(const RenderSettings& settings, PixelFormat sourceFormat,
+                      PixelFormat destinationFormat, int32_t width, int32_t height) {
+  if (sourceFormat != kWorkingPixelFormat || destinationFormat != kWorkingPixelFormat) {
+    return false;
+  }
+  const uint64_t frameBytes =
+      static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * kWorkingPixelBytes;
+  return settings.qualifier.soften > 0.0f || frameBytes >= kStreamFrameBytes;
 }
 
 // buffered: the main pass reads converted pixels from the row buffer rather than the frame.
 BlendRowFunction BlendForOutputMode(const BlendRowFunctions& blends, int32_t outputMode,
-                                    bool buffered) {
+                                    bool buffered, bool streamed) {
   switch (outputMode) {
     case kOutputModeLuma:
       return buffered ? blends.bufferedLuma : blends.luma;
     case kOutputModeMask:
       return blends.mask;
     default:
-      return buffered ? blends.bufferedComposite : blends.composite;
+      if (buffered) return blends.bufferedComposite;
+      return streamed ? blends.streamedComposite : blends.composite;
   }
 }
 
@@ -374,7 +400,9 @@ void LumaCurveFilterRenderer::ProcessFrame(const void* sourcePixels, int32_t sou
       settings,
       rowKernel,
       &qualifier,
-      BlendForOutputMode(blends, settings->outputMode, sourceFormat != kWorkingPixelFormat),
+      BlendForOutputMode(
+          blends, settings->outputMode, sourceFormat != kWorkingPixelFormat,
+          StreamsComposite(*settings, sourceFormat, destinationFormat, width, height)),
       blends.compositeUntouched,
       &curve,
       QualifierLimitsChannels(qualifierIndex),

@@ -22,6 +22,11 @@ struct BlendRowFunctions {
   // that stays in the first-level cache, slower where it is the frame's own memory.
   BlendRowFunction bufferedComposite;
   BlendRowFunction bufferedLuma;
+  // The same bits as composite, for runs written straight into a destination frame in the
+  // working format: with AVX-512, runs that start on a 64-byte line go past the caches with
+  // streaming stores, which read no line first; elsewhere it is composite. The caller fences the
+  // stores before the frame is read.
+  BlendRowFunction streamedComposite;
   // Whether the composite leaves all count pixels of a run as they are: every mask below the
   // threshold under which a pixel keeps its Y (a NaN mask is not below it).
   bool (*compositeUntouched)(const float* mask, int32_t count);
