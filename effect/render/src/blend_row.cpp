@@ -203,7 +203,9 @@ LANE_KERNEL void BlendRun(const CurveRowTable& curve, const float* in, const flo
 
 // kCurveAhead: the curve's quotients a run at a time before the blend even where the lanes could
 // evaluate it in the blend's loop. That is faster for pixels in the first-level cache, and slower
-// for pixels read from the frame itself, whose loads then no longer overlap the curve.
+// for pixels read from the frame itself, whose loads then no longer overlap the curve. kStream:
+// composite runs that start on a 64-byte line are written with streaming stores, with AVX-512
+// only (on the AVX2 machine streaming a frame was slower).
 template <k::WrittenMode kMode, bool kCurveAhead, bool kStream = false>
 void BlendRow(const LumaCurveFilterRenderer& renderer, const CurveRowTable& curve, const float* in,
               const float* mask, int32_t count, float* out) {
