@@ -349,13 +349,19 @@ using CodecAt = GroupCodec<kServiceFormats[Place].sampleType,
 // YUV formats keep pixel order as well: without the lane transposes they ran faster in cache but
 // 15-22 % slower through a 1080p frame, and "VUYA" renders 10 % slower.
 template <size_t From, size_t To>
-inline constexpr bool kNeedsPixelOrder =
-    HWY_TARGET == HWY_AVX3 ? kServiceFormats[From].sampleType ==
-                                 SampleType::kFloat32&& kServiceFormats[To].sampleType ==
-                                 SampleType::kFloat32&& kServiceFormats[From].model !=
-                                 ColourModel::kRgb&& kServiceFormats[To].model != ColourModel::kRgb
-                           : kServiceFormats[From].sampleType == SampleType::kUnsigned16 ||
-                                 kServiceFormats[To].sampleType == SampleType::kUnsigned16;
+constexpr bool NeedsPixelOrder() {
+  constexpr ServiceFormat kFrom = kServiceFormats[From];
+  constexpr ServiceFormat kTo = kServiceFormats[To];
+  if constexpr (HWY_TARGET == HWY_AVX3) {
+    const bool floats =
+        kFrom.sampleType == SampleType::kFloat32 && kTo.sampleType == SampleType::kFloat32;
+    return floats && kFrom.model != ColourModel::kRgb && kTo.model != ColourModel::kRgb;
+  }
+  return kFrom.sampleType == SampleType::kUnsigned16 || kTo.sampleType == SampleType::kUnsigned16;
+}
+
+template <size_t From, size_t To>
+inline constexpr bool kNeedsPixelOrder = NeedsPixelOrder<From, To>();
 
 constexpr size_t kMostLanes = HWY_MAX_BYTES / sizeof(float);
 
