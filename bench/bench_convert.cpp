@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_memory.h"
 #include "reference_rows.h"
 #include "service_format.h"
 #include "working_rows.h"
@@ -94,21 +95,22 @@ void BM_ConvertFrameRows(benchmark::State& state, Case c) {
   const int64_t rowBytes =
       kWidth * vxfx_service::BytesPerPixel(kServiceFormats[c.other].sampleType);
   const int64_t frameRows = c.inCache ? 1 : kHeight;
-  std::vector<unsigned char> frame(size_t(rowBytes) * size_t(frameRows));
+  const FrameMemory frame = AllocateFrame(size_t(rowBytes) * size_t(frameRows));
   for (int64_t y = 0; y < frameRows; ++y) {
     const std::vector<float> working = WorkingRow(y);
     vxfx_service::ReferenceRowRoutine(kWorkingPlace, c.other)(
-        reinterpret_cast<const unsigned char*>(working.data()), frame.data() + y * rowBytes,
-        kWidth);
+        reinterpret_cast<const unsigned char*>(working.data()), frame.get() + y * rowBytes, kWidth);
   }
-  std::vector<float> row = WorkingRow(kHeight / 2);
-  auto* rowData = reinterpret_cast<unsigned char*>(row.data());
+  const std::vector<float> middle = WorkingRow(kHeight / 2);
+  const FrameMemory row = AllocateFrame(middle.size() * sizeof(float));
+  std::memcpy(row.get(), middle.data(), middle.size() * sizeof(float));
+  unsigned char* rowData = row.get();
 
   double totalNs = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     for (int64_t y = 0; y < kHeight; ++y) {
-      unsigned char* frameRow = frame.data() + (y % frameRows) * rowBytes;
+      unsigned char* frameRow = frame.get() + (y % frameRows) * rowBytes;
       if (c.toWorking) {
         convert(frameRow, rowData, kWidth);
       } else {
@@ -116,7 +118,7 @@ void BM_ConvertFrameRows(benchmark::State& state, Case c) {
       }
       benchmark::ClobberMemory();
     }
-    benchmark::DoNotOptimize(frame.data());
+    benchmark::DoNotOptimize(frame.get());
     benchmark::DoNotOptimize(rowData);
     totalNs +=
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();

@@ -10,16 +10,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
-#include <new>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "frame_memory.h"
 #include "memcpy_reference.h"
 #include "renderer/luma_curve_filter_renderer.h"
 #include "renderer/pixel_format.h"
@@ -79,22 +77,6 @@ std::vector<float> WorkingPicture(FrameSize size) {
     }
   }
   return p;
-}
-
-// Frame memory on 64-byte lines, as hosts allocate frames (ffmpeg's frame buffers are), zeroed so
-// that its pages are in before the timing starts.
-struct FreeFrame {
-  void operator()(unsigned char* p) const { std::free(p); }
-};
-using FrameMemory = std::unique_ptr<unsigned char[], FreeFrame>;
-
-FrameMemory AllocateFrame(size_t bytes) {
-  constexpr size_t kLine = 64;
-  const size_t rounded = (bytes + kLine - 1) / kLine * kLine;
-  FrameMemory frame(static_cast<unsigned char*>(std::aligned_alloc(kLine, rounded)));
-  if (!frame) throw std::bad_alloc();
-  std::memset(frame.get(), 0, rounded);
-  return frame;
 }
 
 // One source and one destination frame of the format.

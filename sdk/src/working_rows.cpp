@@ -345,23 +345,11 @@ using CodecAt = GroupCodec<kServiceFormats[Place].sampleType,
 
 // Whether a group between these formats must hold its pixels in pixel order: the change of model
 // and the repair work each lane on its own, so only an end that cannot take the float groups'
-// order needs it, 16-bit pixels but for AVX-512. With AVX-512 the groups between the two float
-// YUV formats keep pixel order as well: without the lane transposes they ran faster in cache but
-// 15-22 % slower through a 1080p frame, and "VUYA" renders 10 % slower.
+// order needs it, 16-bit pixels but for AVX-512.
 template <size_t From, size_t To>
-constexpr bool NeedsPixelOrder() {
-  constexpr ServiceFormat kFrom = kServiceFormats[From];
-  constexpr ServiceFormat kTo = kServiceFormats[To];
-  if constexpr (HWY_TARGET == HWY_AVX3) {
-    const bool floats =
-        kFrom.sampleType == SampleType::kFloat32 && kTo.sampleType == SampleType::kFloat32;
-    return floats && kFrom.model != ColourModel::kRgb && kTo.model != ColourModel::kRgb;
-  }
-  return kFrom.sampleType == SampleType::kUnsigned16 || kTo.sampleType == SampleType::kUnsigned16;
-}
-
-template <size_t From, size_t To>
-inline constexpr bool kNeedsPixelOrder = NeedsPixelOrder<From, To>();
+inline constexpr bool kNeedsPixelOrder =
+    HWY_TARGET != HWY_AVX3 && (kServiceFormats[From].sampleType == SampleType::kUnsigned16 ||
+                               kServiceFormats[To].sampleType == SampleType::kUnsigned16);
 
 constexpr size_t kMostLanes = HWY_MAX_BYTES / sizeof(float);
 
