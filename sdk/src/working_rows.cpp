@@ -79,36 +79,30 @@ alignas(32) constexpr int32_t kPixelOrderOfFloatGroup[8] = {0, 4, 1, 5, 2, 6, 3,
 
 #if HWY_TARGET == HWY_AVX3
 
-// Lane 4i + j goes to lane 4j + i: the transpose of four blocks of four, its own inverse. A float
-// group taken whole holds pixel kTransposeOfBlocks[i] in lane i, and pixel i in that lane.
+// Lane 4i + j goes to lane 4j + i: the transpose of four blocks of four, its own inverse. Every
+// group holds its pixels in the float groups' lane order, pixel kTransposeOfBlocks[i] in lane i
+// (and pixel i in lane kTransposeOfBlocks[i]).
 alignas(64) constexpr int32_t kTransposeOfBlocks[16] = {0, 4, 8,  12, 1, 5, 9,  13,
                                                         2, 6, 10, 14, 3, 7, 11, 15};
 
-// The lane of a group that holds a pixel, in pixel order or in the float groups' order; either
-// way the pixel of that lane too.
-constexpr int32_t LaneOfPixel(bool pixelOrder, int32_t pixel) {
-  return pixelOrder ? pixel : kTransposeOfBlocks[pixel];
-}
-
 // A 16-bit pixel is two 32-bit words, samples 0 and 1, then 2 and 3. Taking the words of a group
-// apart, lane i of the pair vector kPair takes that word of the pixel in lane i, out of the
-// group's 32 words; putting them back, word w of the half kHalf takes its word from lane
-// LaneOfPixel of its pixel, of the first pair vector or (index + 16) of the second.
+// apart, lane i of the pair vector `pair` takes that word of its pixel, out of the group's 32
+// words; putting them back, word w of the half `half` takes its word from its pixel's lane, of the
+// first pair vector or (index + 16) of the second.
 struct WordIndices {
   alignas(64) int32_t index[16];
 };
 
-constexpr WordIndices WordsOfPair(bool pixelOrder, int32_t pair) {
+constexpr WordIndices WordsOfPair(int32_t pair) {
   WordIndices w{};
-  for (int32_t lane = 0; lane < 16; ++lane)
-    w.index[lane] = 2 * LaneOfPixel(pixelOrder, lane) + pair;
+  for (int32_t lane = 0; lane < 16; ++lane) w.index[lane] = 2 * kTransposeOfBlocks[lane] + pair;
   return w;
 }
 
-constexpr WordIndices WordsOfHalf(bool pixelOrder, int32_t half) {
+constexpr WordIndices WordsOfHalf(int32_t half) {
   WordIndices w{};
   for (int32_t word = 0; word < 16; ++word) {
-    w.index[word] = 16 * (word % 2) + LaneOfPixel(pixelOrder, 8 * half + word / 2);
+    w.index[word] = 16 * (word % 2) + kTransposeOfBlocks[8 * half + word / 2];
   }
   return w;
 }
@@ -164,8 +158,8 @@ struct GroupCodec {
   static constexpr IntegerLevels kLevels = LevelsOf(Type, Yuv);
 
   // (level - offset) / scale, a true division as in the reference. Without kPixelOrder, 8-bit
-  // pixels take the float groups' lane order (see below), and with AVX-512 16-bit ones too; with
-  // AVX2 those stay in pixel order, which the float groups then keep too.
+  // pixels take the float groups' lane order (see below); with AVX2 16-bit ones stay in pixel
+  // order, which the float groups then keep too. With AVX-512 every group takes that lane order.
   template <bool kPixelOrder>
   static HWY_INLINE void Load(const unsigned char* pixels, SamplePlanes& p) {
     const DU du;
@@ -179,9 +173,8 @@ struct GroupCodec {
         whole = PickLanes(du, whole, kFloatGroupOrder);
       }
 #elif HWY_TARGET == HWY_AVX3
-      if constexpr (!kPixelOrder) {
-        whole = PickLanes(du, whole, kTransposeOfBlocks);
-      }
+      static_assert(!kPixelOrder, "AVX-512 groups take the float groups' lane order");
+      whole = PickLanes(du, whole, kTransposeOfBlocks);
 #endif
       const VU byte = hn::Set(du, 0xFF);
       stored[0] = hn::And(whole, byte);
@@ -193,8 +186,9 @@ struct GroupCodec {
       const VU low = hn::LoadU(du, words);
       const VU high = hn::LoadU(du, words + hn::Lanes(du));
 #if HWY_TARGET == HWY_AVX3
-      static constexpr WordIndices kFirst = WordsOfPair(kPixelOrder, 0);
-      static constexpr WordIndices kSecond = WordsOfPair(kPixelOrder, 1);
+      static_assert(!kPixelOrder, "AVX-512 groups take the float groups' lane order");
+      static constexpr WordIndices kFirst = WordsOfPair(0);
+      static constexpr WordIndices kSecond = WordsOfPair(1);
       const VU firstPair = PickFromTwo(low, high, kFirst);
       const VU secondPair = PickFromTwo(low, high, kSecond);
 #else
@@ -247,9 +241,8 @@ struct GroupCodec {
         whole = PickLanes(du, whole, kPixelOrderOfFloatGroup);
       }
 #elif HWY_TARGET == HWY_AVX3
-      if constexpr (!kPixelOrder) {
-        whole = PickLanes(du, whole, kTransposeOfBlocks);
-      }
+      static_assert(!kPixelOrder, "AVX-512 groups take the float groups' lane order");
+      whole = PickLanes(du, whole, kTransposeOfBlocks);
 #endif
       hn::StoreU(whole, du, words);
     } else {
@@ -257,8 +250,9 @@ struct GroupCodec {
       const VU firstPair = hn::Or(hn::And(level[0], half), hn::ShiftLeft<16>(level[1]));
       const VU secondPair = hn::Or(hn::And(level[2], half), hn::ShiftLeft<16>(level[3]));
 #if HWY_TARGET == HWY_AVX3
-      static constexpr WordIndices kLower = WordsOfHalf(kPixelOrder, 0);
-      static constexpr WordIndices kUpper = WordsOfHalf(kPixelOrder, 1);
+      static_assert(!kPixelOrder, "AVX-512 groups take the float groups' lane order");
+      static constexpr WordIndices kLower = WordsOfHalf(0);
+      static constexpr WordIndices kUpper = WordsOfHalf(1);
       hn::StoreU(PickFromTwo(firstPair, secondPair, kLower), du, words);
       hn::StoreU(PickFromTwo(firstPair, secondPair, kUpper), du, words + hn::Lanes(du));
 #else
@@ -279,11 +273,10 @@ struct GroupCodec {
 
 // Float formats are taken and given as they are; the pixels of a group are transposed into
 // sample planes. With two blocks a vector holds pixels k and k + 4, so that the planes come out
-// in pixel order. With four, the vectors are taken whole and the planes come out with pixels
-// 4i + j in lane 4j + i, which one lane transpose per plane undoes. A group whose other end
-// takes the same lane order needs no pixel order: with two blocks its vectors are then taken and
-// given whole, pixels 2k and 2k + 1 each, which spares the block inserts and extracts; with four
-// the lane transposes are left out, and the integer end picks its pixels' lanes in that order
+// in pixel order. A group whose other end takes the same lane order needs no pixel order: its
+// vectors are then taken and given whole, pixels 2k and 2k + 1 each, which spares the block
+// inserts and extracts. With four blocks the vectors are always taken whole, and the planes come
+// out with pixels 4i + j in lane 4j + i; the integer end picks its pixels' lanes in that order
 // with the permutes it needs anyway (16-bit) or one more (8-bit).
 template <bool Yuv>
 struct GroupCodec<SampleType::kFloat32, Yuv> {
@@ -291,6 +284,9 @@ struct GroupCodec<SampleType::kFloat32, Yuv> {
 
   template <bool kPixelOrder>
   static HWY_INLINE void Load(const unsigned char* pixels, SamplePlanes& p) {
+#if HWY_TARGET == HWY_AVX3
+    static_assert(!kPixelOrder, "AVX-512 groups take the float groups' lane order");
+#endif
     const auto* samples = reinterpret_cast<const float*>(pixels);
 #pragma GCC unroll 4
     for (size_t k = 0; k < 4; ++k) {
@@ -305,15 +301,12 @@ struct GroupCodec<SampleType::kFloat32, Yuv> {
       p.sample[k] = hn::LoadU(DF(), samples + hn::Lanes(DF()) * k);
     }
     TransposeBlocks(p.sample[0], p.sample[1], p.sample[2], p.sample[3]);
-#if HWY_TARGET == HWY_AVX3
-    if constexpr (kPixelOrder) TransposeLanesOfBlocks(p);
-#endif
   }
 
   template <bool kPixelOrder>
   static HWY_INLINE void Store(SamplePlanes p, unsigned char* pixels) {
 #if HWY_TARGET == HWY_AVX3
-    if constexpr (kPixelOrder) TransposeLanesOfBlocks(p);
+    static_assert(!kPixelOrder, "AVX-512 groups take the float groups' lane order");
 #endif
     TransposeBlocks(p.sample[0], p.sample[1], p.sample[2], p.sample[3]);
     auto* samples = reinterpret_cast<float*>(pixels);
@@ -330,13 +323,6 @@ struct GroupCodec<SampleType::kFloat32, Yuv> {
       hn::StoreU(p.sample[k], DF(), samples + hn::Lanes(DF()) * k);
     }
   }
-
-#if HWY_TARGET == HWY_AVX3
-  static HWY_INLINE void TransposeLanesOfBlocks(SamplePlanes& p) {
-#pragma GCC unroll 4
-    for (size_t s = 0; s < 4; ++s) p.sample[s] = PickLanes(DF(), p.sample[s], kTransposeOfBlocks);
-  }
-#endif
 };
 
 template <size_t Place>

@@ -210,14 +210,12 @@ template <k::WrittenMode kMode, bool kCurveAhead, bool kStream = false>
 void BlendRow(const LumaCurveFilterRenderer& renderer, const CurveRowTable& curve, const float* in,
               const float* mask, int32_t count, float* out) {
   if (kMode == k::WrittenMode::kMask || (curve.countable && !kCurveAhead)) {
-#if QUALIFIER_PIXEL_SAMPLES && HWY_TARGET == HWY_AVX3
     if constexpr (kStream) {
       if ((reinterpret_cast<uintptr_t>(out) & (k::kStreamAlignment - 1)) == 0) {
         BlendRun<kMode, true, true>(curve, in, mask, nullptr, static_cast<size_t>(count), out);
         return;
       }
     }
-#endif
     BlendRun<kMode, kMode != k::WrittenMode::kMask>(curve, in, mask, nullptr,
                                                     static_cast<size_t>(count), out);
     return;
@@ -261,13 +259,17 @@ bool CompositeUntouched(const float* mask, int32_t count) {
 }
 
 BlendRowFunctions BlendRows() {
-  return {&BlendRow<k::WrittenMode::kComposite, false>,
-          &BlendRow<k::WrittenMode::kLuma, false>,
-          &BlendRow<k::WrittenMode::kMask, false>,
-          &BlendRow<k::WrittenMode::kComposite, true>,
-          &BlendRow<k::WrittenMode::kLuma, true>,
-          &BlendRow<k::WrittenMode::kComposite, false, true>,
-          &CompositeUntouched};
+  return {
+    &BlendRow<k::WrittenMode::kComposite, false>, &BlendRow<k::WrittenMode::kLuma, false>,
+        &BlendRow<k::WrittenMode::kMask, false>, &BlendRow<k::WrittenMode::kComposite, true>,
+        &BlendRow<k::WrittenMode::kLuma, true>,
+#if QUALIFIER_PIXEL_SAMPLES && HWY_TARGET == HWY_AVX3
+        &BlendRow<k::WrittenMode::kComposite, false, true>,
+#else
+        &BlendRow<k::WrittenMode::kComposite, false>,
+#endif
+        &CompositeUntouched
+  };
 }
 
 #endif
