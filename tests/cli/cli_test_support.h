@@ -99,6 +99,9 @@ void WritePicture(const std::string& path, const Picture<Sample>& picture,
   ASSERT_TRUE(output->close());
 }
 
+// What a file's reader tells of it: dimensions, channel names and attributes.
+inline const OIIO::ImageSpec& DescriptionOf(const OIIO::ImageInput& input) { return input.spec(); }
+
 // Reads the picture in Sample's type; imageSpec receives the file's description.
 template <class Sample>
 Picture<Sample> ReadPicture(const std::string& path, OIIO::ImageSpec& imageSpec) {

@@ -17,6 +17,7 @@
 namespace {
 
 using cli_test::Convert;
+using cli_test::DescriptionOf;
 using cli_test::FrameFromPicture;
 using cli_test::Picture;
 using cli_test::PictureFromFrame;
@@ -208,7 +209,7 @@ class RenderParity : public cli_test::CliTest {
     if (tiff && c.writtenChannels < 3 && std::string_view(c.output).ends_with(".tif")) {
       auto output = OIIO::ImageInput::open(Path(c.output));
       ASSERT_TRUE(output);
-      const OIIO::ParamValue* kept = output->spec().find_attribute("ICCProfile");
+      const OIIO::ParamValue* kept = DescriptionOf(*output).find_attribute("ICCProfile");
       ASSERT_NE(kept, nullptr);
       EXPECT_EQ(std::vector<unsigned char>(
                     static_cast<const unsigned char*>(kept->data()),
@@ -333,7 +334,7 @@ TEST_F(RenderParity, PictureAttributesAreKeptAndWhatIsLeftOutIsNamed) {
   EXPECT_NE(layers.err.find("channel Z left out"), std::string::npos) << layers.err;
   auto written = OIIO::ImageInput::open(Path("out.exr"));
   ASSERT_TRUE(written);
-  const OIIO::ImageSpec& kept = written->spec();
+  const OIIO::ImageSpec& kept = DescriptionOf(*written);
   EXPECT_EQ(kept.nchannels, 3);
   EXPECT_EQ(std::vector<int>({kept.x, kept.y, kept.full_width, kept.full_height}),
             std::vector<int>({5, 3, 20, 10}));
@@ -350,7 +351,7 @@ TEST_F(RenderParity, PictureAttributesAreKeptAndWhatIsLeftOutIsNamed) {
             0);
   auto proxy = OIIO::ImageInput::open(Path("proxy.exr"));
   ASSERT_TRUE(proxy);
-  const OIIO::ImageSpec& halved = proxy->spec();
+  const OIIO::ImageSpec& halved = DescriptionOf(*proxy);
   EXPECT_EQ(std::vector<int>({halved.width, halved.height, halved.x, halved.y, halved.full_width,
                               halved.full_height}),
             std::vector<int>({4, 2, 3, 2, 10, 5}));
@@ -380,7 +381,7 @@ TEST_F(RenderParity, PictureAttributesAreKeptAndWhatIsLeftOutIsNamed) {
   ASSERT_EQ(RunLumacurve({"render", Path("once.jpg"), Path("twice.jpg"), "-q"}).exitCode, 0);
   const auto creator = [&](const std::string& name) {
     auto file = OIIO::ImageInput::open(Path(name));
-    return file ? std::string(file->spec().get_string_attribute("IPTC:Creator"))
+    return file ? std::string(DescriptionOf(*file).get_string_attribute("IPTC:Creator"))
                 : std::string("unreadable");
   };
   EXPECT_EQ(creator("once.jpg"), creator("signed.jpg"));
@@ -396,7 +397,7 @@ TEST_F(RenderParity, PictureAttributesAreKeptAndWhatIsLeftOutIsNamed) {
   ASSERT_EQ(RunLumacurve({"render", Path("turned.jpg"), Path("turned.tif"), "-q"}).exitCode, 0);
   auto turnedOutput = OIIO::ImageInput::open(Path("turned.tif"));
   ASSERT_TRUE(turnedOutput);
-  EXPECT_EQ(turnedOutput->spec().get_int_attribute("Orientation"), 6);
+  EXPECT_EQ(DescriptionOf(*turnedOutput).get_int_attribute("Orientation"), 6);
   const cli_test::RunResult dpx =
       RunLumacurve({"render", Path("turned.jpg"), Path("turned.dpx"), "-q"});
   ASSERT_EQ(dpx.exitCode, 0) << dpx.err;
@@ -439,7 +440,8 @@ TEST_F(RenderParity, AlphaKeepsItsKind) {
     config.attribute("oiio:UnassociatedAlpha", 1);
     auto file = OIIO::ImageInput::open(Path(c.output), &config);
     ASSERT_TRUE(file);
-    EXPECT_EQ(file->spec().get_int_attribute("oiio:UnassociatedAlpha", 0) == 0, c.associated);
+    EXPECT_EQ(DescriptionOf(*file).get_int_attribute("oiio:UnassociatedAlpha", 0) == 0,
+              c.associated);
     std::vector<uint8_t> pixels(8);
     ASSERT_TRUE(file->read_image(0, 0, 0, 4, OIIO::TypeDesc::UINT8, pixels.data()));
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(pixels[i], c.stored[i], c.within) << "sample " << i;

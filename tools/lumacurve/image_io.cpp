@@ -377,8 +377,8 @@ std::shared_ptr<const PictureAttributes> AttributesOf(const OIIO::ImageSpec& ima
 
 template <class Sample>
 ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
-                  const std::string& path, OIIO::TypeDesc type, SampleDepth depth,
-                  StandardErrorCapture& capture) {
+                  const OIIO::ImageSpec& description, const std::string& path, OIIO::TypeDesc type,
+                  SampleDepth depth, StandardErrorCapture& capture) {
   const size_t samples = static_cast<size_t>(imageSpec.width) *
                          static_cast<size_t>(imageSpec.height) *
                          static_cast<size_t>(imageSpec.nchannels);
@@ -393,7 +393,7 @@ ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
     std::cerr << "lumacurve: warning: \"" << path << "\": " << complaint
               << "; the picture may be damaged\n";
   }
-  const ChannelMap map = MapChannels(input.spec());
+  const ChannelMap map = MapChannels(description);
   // The effect host's own limit (LUMACURVE_MAX_PIXELS) may stand below the one checked before.
   std::optional<hostkit::Frame> frame;
   try {
@@ -403,8 +403,7 @@ ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
   }
   ImageFrame image{std::move(*frame), map.alpha >= 0, map.grey, depth, nullptr};
   StoredToBgra(stored, imageSpec.nchannels, map, image.frame);
-  // (The dimensions alone carry no channel names.)
-  WarnAboutUnusedChannels(path, input.spec(), map);
+  WarnAboutUnusedChannels(path, description, map);
   return image;
 }
 
@@ -453,26 +452,27 @@ namespace {
 // Integer pictures stay integers of their own width (8-bit, else 16-bit), so that a picture that
 // is not changed comes back bit for bit; anything with a fraction travels as float.
 ImageFrame ReadImagePixels(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
-                           const std::string& path, StandardErrorCapture& capture) {
+                           const OIIO::ImageSpec& description, const std::string& path,
+                           StandardErrorCapture& capture) {
   switch (imageSpec.format.basetype) {
     case OIIO::TypeDesc::UINT8:
     case OIIO::TypeDesc::INT8:
-      return ReadAs<uint8_t>(input, imageSpec, path, OIIO::TypeDesc::UINT8, SampleDepth::Uint8,
-                             capture);
+      return ReadAs<uint8_t>(input, imageSpec, description, path, OIIO::TypeDesc::UINT8,
+                             SampleDepth::Uint8, capture);
     case OIIO::TypeDesc::UINT16:
     case OIIO::TypeDesc::INT16:
     case OIIO::TypeDesc::UINT32:
     case OIIO::TypeDesc::INT32:
     case OIIO::TypeDesc::UINT64:
     case OIIO::TypeDesc::INT64:
-      return ReadAs<uint16_t>(input, imageSpec, path, OIIO::TypeDesc::UINT16, SampleDepth::Uint16,
-                              capture);
+      return ReadAs<uint16_t>(input, imageSpec, description, path, OIIO::TypeDesc::UINT16,
+                              SampleDepth::Uint16, capture);
     case OIIO::TypeDesc::HALF:
-      return ReadAs<float>(input, imageSpec, path, OIIO::TypeDesc::FLOAT, SampleDepth::Half,
-                           capture);
+      return ReadAs<float>(input, imageSpec, description, path, OIIO::TypeDesc::FLOAT,
+                           SampleDepth::Half, capture);
     default:
-      return ReadAs<float>(input, imageSpec, path, OIIO::TypeDesc::FLOAT, SampleDepth::Float,
-                           capture);
+      return ReadAs<float>(input, imageSpec, description, path, OIIO::TypeDesc::FLOAT,
+                           SampleDepth::Float, capture);
   }
 }
 
@@ -490,14 +490,16 @@ ImageFrame ReadImage(const std::string& path, uint64_t maxPixels) {
   auto input = OIIO::ImageInput::open(path, &config);
   if (!input) throw ReadFailure(path, WithPrinted(OIIO::geterror(), capture));
   const OIIO::ImageSpec imageSpec = input->spec_dimensions(0);
+  // With the channel names and the attributes, which the dimensions leave out.
+  const OIIO::ImageSpec& description = input->spec();
   CheckDeclaredPixels(path, imageSpec.width, imageSpec.height, maxPixels);
   if (imageSpec.deep) throw ReadFailure(path, "deep images are not supported");
   if (imageSpec.width <= 0 || imageSpec.height <= 0 || imageSpec.nchannels <= 0) {
     throw ReadFailure(path, "the image holds no pixels");
   }
   if (imageSpec.depth > 1) throw ReadFailure(path, "volume images are not supported");
-  ImageFrame image = ReadImagePixels(*input, imageSpec, path, capture);
-  image.attributes = AttributesOf(input->spec(), input->format_name());
+  ImageFrame image = ReadImagePixels(*input, imageSpec, description, path, capture);
+  image.attributes = AttributesOf(description, input->format_name());
   WarnAboutFurtherImages(path, *input);
   return image;
 }
