@@ -125,6 +125,33 @@ TEST(BlendRow, EveryTargetWritesTheScalarRuleBits) {
   }
 }
 
+// The copy of runs that the composite leaves as they stand, from and to every offset within a
+// 64-byte line: streaming stores take only whole aligned vectors, the rest plain ones.
+TEST(BlendRow, EveryTargetCopiesUntouchedRunsExactly) {
+  std::mt19937 rng(5);
+  std::vector<unsigned char> source(5000);
+  for (unsigned char& byte : source) byte = static_cast<unsigned char>(rng());
+  for (const auto& [name, target] : SimdTargetsUnderTest()) {
+    const auto copy = BlendRowsFor(target).streamedCopy;
+    for (size_t to = 0; to < 64; to += 3) {
+      for (const size_t from : {size_t{0}, size_t{1}, to}) {
+        for (const size_t bytes : {0, 1, 15, 63, 64, 65, 127, 1000, 4096 + 17}) {
+          std::vector<unsigned char> storage(bytes + 256, 0xa5);
+          const auto misalignment = reinterpret_cast<uintptr_t>(storage.data()) % 64;
+          unsigned char* destination = storage.data() + (64 - misalignment) % 64 + to;
+          copy(destination, source.data() + from, bytes);
+          const auto at = static_cast<size_t>(destination - storage.data());
+          std::vector<unsigned char> want(storage.size(), 0xa5);
+          std::copy_n(source.begin() + static_cast<ptrdiff_t>(from), bytes,
+                      want.begin() + static_cast<ptrdiff_t>(at));
+          ASSERT_EQ(storage, want)
+              << "target " << name << ", to " << to << ", from " << from << ", bytes " << bytes;
+        }
+      }
+    }
+  }
+}
+
 TEST(ProcessFrameRows, MatchThePerPixelKernelAndCurve) {
   // A width that leaves tails in the mask runs and in every vector width.
   constexpr int32_t kWidth = 301;

@@ -568,6 +568,60 @@ TEST_F(ProcessFrameTest, SettingsThatChangeNoPixelGiveTheBytesOfWorkingThem) {
   }
 }
 
+// Chunks whose masks all keep Y are copied from the source; into softened and large frames past
+// the caches, in place not at all. Either way they must hold the source's bytes, and the frame
+// must be the one rendered in place.
+TEST_F(ProcessFrameTest, ChunksCopiedAsTheyStandGiveTheBytesOfRenderingInPlace) {
+  struct Case {
+    const char* name;
+    PixelFormat format;
+    int32_t width, height;
+    QualifierSettings qualifier;
+  };
+  // Bright pixels only. From pixel 768 on the frames are dark, and their chunks of 256 pixels from
+  // 1024 on (with the last one short) lie beyond the softened mask's reach and are copied.
+  const QualifierRange bright{0.05f, 0.5f, 1.0f, 0.0f};
+  const Case cases[] = {
+      {"softened 8-bit", kPixelFormatbgra, 1536, 48,
+       QualifierBuilder().Luma(bright).Soften(3, 4, 4)},
+      {"softened 16-bit", kPixelFormatVuya, 1542, 40,
+       QualifierBuilder().Luma(bright).Soften(3, 4, 4)},
+      // 12.5 MiB, so that its copies stream without Soften.
+      {"large 16-bit", kPixelFormatBgra, 2048, 800, QualifierBuilder().Luma(bright)}};
+  constexpr size_t kDarkFrom = 768, kCopiedFrom = 1024;
+  const CurvePoints curve = SCurve();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RenderSettings s = MakeRenderSettings(curve, kOutputModeComposite, c.qualifier);
+    const size_t pixelBytes = size_t(PixelFormatBytes(c.format));
+    const int32_t rowBytes = c.width * int32_t(pixelBytes);
+    const size_t frameBytes = size_t(rowBytes) * size_t(c.height);
+    std::vector<unsigned char> source(frameBytes);
+    uint32_t state = 99u;
+    for (size_t i = 0; i < frameBytes; ++i) {
+      state = state * 1664525u + 1013904223u;
+      // Every sample of a dark pixel small: a low luma in every format.
+      const bool dark = i % size_t(rowBytes) >= kDarkFrom * pixelBytes;
+      source[i] = static_cast<unsigned char>(state >> (dark ? 29 : 24));
+    }
+    std::vector<unsigned char> copied(frameBytes, 0x3c);
+    renderer.ProcessFrame(source.data(), rowBytes, c.format, copied.data(), rowBytes, c.format,
+                          c.width, c.height, &s);
+    std::vector<unsigned char> inPlace = source;
+    renderer.ProcessFrame(inPlace.data(), rowBytes, c.format, inPlace.data(), rowBytes, c.format,
+                          c.width, c.height, &s);
+    EXPECT_EQ(std::memcmp(copied.data(), inPlace.data(), frameBytes), 0);
+    size_t changed = 0;
+    for (size_t i = 0; i < frameBytes; ++i) changed += copied[i] != source[i] ? 1 : 0;
+    EXPECT_GT(changed, frameBytes / 10) << "the qualifier selected too little";
+    for (int32_t y = 0; y < c.height; ++y) {
+      const size_t row = size_t(rowBytes) * size_t(y), kept = kCopiedFrom * pixelBytes;
+      ASSERT_EQ(std::memcmp(&copied[row + kept], &source[row + kept], size_t(rowBytes) - kept), 0)
+          << "row " << y;
+    }
+  }
+}
+
 class RenderTest : public ProcessFrameTest {};
 
 TEST_F(RenderTest, WithoutSettingsNothingIsWritten) {

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "curve/curve_lanes.h"
 #include "qualifier/hwy_lanes-inl.h"
@@ -258,6 +259,17 @@ bool CompositeUntouched(const float* mask, int32_t count) {
   return true;
 }
 
+void StreamedCopy(unsigned char* destination, const unsigned char* source, size_t bytes) {
+  const hn::ScalableTag<uint8_t> d;
+  const size_t lanes = hn::Lanes(d);
+  const size_t misalignment = reinterpret_cast<uintptr_t>(destination) & (lanes - 1);
+  const size_t head = misalignment == 0 ? 0 : std::min(bytes, lanes - misalignment);
+  std::memcpy(destination, source, head);
+  size_t i = head;
+  for (; i + lanes <= bytes; i += lanes) hn::Stream(hn::LoadU(d, source + i), d, destination + i);
+  std::memcpy(destination + i, source + i, bytes - i);
+}
+
 BlendRowFunctions BlendRows() {
   return {
     &BlendRow<k::WrittenMode::kComposite, false>, &BlendRow<k::WrittenMode::kLuma, false>,
@@ -268,7 +280,7 @@ BlendRowFunctions BlendRows() {
 #else
         &BlendRow<k::WrittenMode::kComposite, false>,
 #endif
-        &CompositeUntouched
+        &CompositeUntouched, &StreamedCopy
   };
 }
 
@@ -326,6 +338,10 @@ bool CompositeUntouchedBaseline(const float* mask, int32_t count) {
   return true;
 }
 
+void CopyBaseline(unsigned char* destination, const unsigned char* source, size_t bytes) {
+  std::memcpy(destination, source, bytes);
+}
+
 }  // namespace
 
 BlendRowFunctions BlendRowsBaseline() {
@@ -335,7 +351,8 @@ BlendRowFunctions BlendRowsBaseline() {
           &BlendRowBaseline<k::WrittenMode::kComposite>,
           &BlendRowBaseline<k::WrittenMode::kLuma>,
           &BlendRowBaseline<k::WrittenMode::kComposite>,
-          &CompositeUntouchedBaseline};
+          &CompositeUntouchedBaseline,
+          &CopyBaseline};
 }
 
 BlendRowFunctions BlendRowsFor(SimdTarget target) {

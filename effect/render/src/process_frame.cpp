@@ -51,6 +51,8 @@ struct FrameJob {
   const PreparedQualifier* qualifier;
   BlendRowFunction blend;
   bool (*compositeUntouched)(const float* mask, int32_t count);
+  // Copies the bytes of chunks that are copied as they stand (see CopyFunction).
+  void (*copy)(unsigned char* destination, const unsigned char* source, size_t bytes);
   const CurveRowTable* curve;
   bool limitsChannels;   // the qualifier limits by hue, saturation or luma
   bool keepsEveryPixel;  // the settings change no pixel by more than rounding (see below)
@@ -198,19 +200,31 @@ void SoftenMaskPlane(const FrameJob& job, const MaskPlanes& planes) {
                     static_cast<double>(qualifier.softenSigmaY), planes.work);
 }
 
-// The byte range a frame's rows may touch, for strides of either sign.
+// The byte range a frame's rows may touch, for strides of either sign; a row reaches at least
+// its pixels' bytes even where the stride is shorter.
 struct ByteSpan {
   uintptr_t first;
   uintptr_t end;
 };
 
-ByteSpan FrameSpan(const unsigned char* pixels, int32_t rowBytes, int32_t height) {
+ByteSpan FrameSpan(const void* pixels, int32_t rowBytes, PixelFormat format, int32_t width,
+                   int32_t height) {
   const int64_t step = rowBytes;
   const int64_t lastRow = (static_cast<int64_t>(height) - 1) * step;
   const int64_t low = std::min<int64_t>(0, lastRow);
-  const int64_t high = std::max<int64_t>(0, lastRow) + (step < 0 ? -step : step);
+  const int64_t rowExtent =
+      std::max<int64_t>(step < 0 ? -step : step, int64_t{width} * PixelFormatBytes(format));
+  const int64_t high = std::max<int64_t>(0, lastRow) + rowExtent;
   const auto base = reinterpret_cast<uintptr_t>(pixels);
   return {base + static_cast<uintptr_t>(low), base + static_cast<uintptr_t>(high)};
+}
+
+bool FramesShareMemory(const void* source, int32_t sourceRowBytes, PixelFormat sourceFormat,
+                       const void* destination, int32_t destinationRowBytes,
+                       PixelFormat destinationFormat, int32_t width, int32_t height) {
+  const ByteSpan from = FrameSpan(source, sourceRowBytes, sourceFormat, width, height);
+  const ByteSpan to = FrameSpan(destination, destinationRowBytes, destinationFormat, width, height);
+  return from.first < to.end && to.first < from.end;
 }
 
 // Whether the main pass may write a chunk before the rest of its row has been read: not when the
@@ -218,9 +232,8 @@ ByteSpan FrameSpan(const unsigned char* pixels, int32_t rowBytes, int32_t height
 // output would overwrite input pixels further along the row.
 bool ChunksMayOverlap(const FrameJob& job) {
   if (PixelFormatBytes(job.destinationFormat) <= PixelFormatBytes(job.sourceFormat)) return false;
-  const ByteSpan source = FrameSpan(job.source, job.sourceRowBytes, job.height);
-  const ByteSpan destination = FrameSpan(job.destination, job.destinationRowBytes, job.height);
-  return source.first < destination.end && destination.first < source.end;
+  return FramesShareMemory(job.source, job.sourceRowBytes, job.sourceFormat, job.destination,
+                           job.destinationRowBytes, job.destinationFormat, job.width, job.height);
 }
 
 // Whether a chunk that the composite leaves as it is may take the source's bytes instead: 8-bit
@@ -241,6 +254,12 @@ bool CopiesUntouchedChunks(const FrameJob& job) {
 bool KeepsEveryPixel(const RenderSettings& settings, int qualifierIndex, bool identityCurve) {
   return identityCurve && QualifierSelectsEveryPixelFully(qualifierIndex) &&
          !(settings.qualifier.soften > 0.0f);
+}
+
+// A chunk copied as it stands; in place it is already there.
+void CopyChunk(const FrameJob& job, unsigned char* destination, const unsigned char* source,
+               size_t bytes) {
+  if (destination != source) job.copy(destination, source, bytes);
 }
 
 // Every row, a chunk at a time: read, masks (from the plane, or the row kernel a run at a
@@ -273,7 +292,7 @@ void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, f
       if (copiesUntouched &&
           (job.keepsEveryPixel ||
            (maskRow != nullptr && job.compositeUntouched(maskRow + first, count)))) {
-        std::memmove(destinationPixels, sourcePixels, chunkBytes);
+        CopyChunk(job, destinationPixels, sourcePixels, chunkBytes);
         continue;
       }
       const float* in = ReadWorkingPixels(sourceRow, job.sourceFormat, first, count, rowBuffer);
@@ -297,7 +316,7 @@ void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, f
         if (!untouched) job.blend(renderer, *job.curve, in + offset, masks, run, out + offset);
       }
       if (untouched) {
-        std::memmove(destinationPixels, sourcePixels, chunkBytes);
+        CopyChunk(job, destinationPixels, sourcePixels, chunkBytes);
         continue;
       }
       if (!destinationIsWorking) {
@@ -338,6 +357,29 @@ bool StreamsComposite(const RenderSettings& settings, PixelFormat sourceFormat,
   const uint64_t frameBytes =
       static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * kWorkingPixelBytes;
   return settings.qualifier.soften > 0.0f || frameBytes >= kStreamFrameBytes;
+}
+
+// Chunks copied as they stand go past the caches into destinations that would not stay in them
+// anyway: softened frames, whose mask plane takes its share of the last-level cache, and frames
+// from this size on (a 1080p frame of 16-bit pixels, 15.8 MiB), whose source and destination
+// together fill a last-level cache of common size. Unsoftened 1080p frames of 8-bit pixels
+// (7.9 MiB) stay in the cache from one call to the next, and streaming their copies made them
+// slower.
+constexpr uint64_t kStreamCopyFrameBytes = uint64_t{12} << 20;
+
+void MoveBytes(unsigned char* destination, const unsigned char* source, size_t bytes) {
+  std::memmove(destination, source, bytes);
+}
+
+// Frames that share memory take memmove, whose result does not depend on the order of the bytes.
+auto CopyFunction(const BlendRowFunctions& blends, const RenderSettings& settings,
+                  bool framesShareMemory, PixelFormat destinationFormat, int32_t width,
+                  int32_t height) -> decltype(FrameJob::copy) {
+  if (framesShareMemory) return &MoveBytes;
+  const uint64_t frameBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) *
+                              static_cast<uint64_t>(PixelFormatBytes(destinationFormat));
+  const bool streams = settings.qualifier.soften > 0.0f || frameBytes >= kStreamCopyFrameBytes;
+  return streams ? blends.streamedCopy : &MoveBytes;
 }
 
 // buffered: the main pass reads converted pixels from the row buffer rather than the frame.
@@ -404,6 +446,10 @@ void LumaCurveFilterRenderer::ProcessFrame(const void* sourcePixels, int32_t sou
           blends, settings->outputMode, sourceFormat != kWorkingPixelFormat,
           StreamsComposite(*settings, sourceFormat, destinationFormat, width, height)),
       blends.compositeUntouched,
+      CopyFunction(blends, *settings,
+                   FramesShareMemory(sourcePixels, sourceRowBytes, sourceFormat, destinationPixels,
+                                     destinationRowBytes, destinationFormat, width, height),
+                   destinationFormat, width, height),
       &curve,
       QualifierLimitsChannels(qualifierIndex),
       KeepsEveryPixel(*settings, qualifierIndex,

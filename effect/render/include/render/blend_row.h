@@ -3,6 +3,7 @@
 // writes the bits the scalar step gives for every pixel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "curve/curve_row_table.h"
@@ -30,6 +31,10 @@ struct BlendRowFunctions {
   // Whether the composite leaves all count pixels of a run as they are: every mask below the
   // threshold under which a pixel keeps its Y (a NaN mask is not below it).
   bool (*compositeUntouched)(const float* mask, int32_t count);
+  // Copies such a run's bytes from a source frame into a destination frame that does not overlap
+  // it. On SIMD targets the whole vectors on aligned addresses go past the caches with streaming
+  // stores, which read no line first; the caller fences them before the frame is read.
+  void (*streamedCopy)(unsigned char* destination, const unsigned char* source, size_t bytes);
 };
 
 BlendRowFunctions BlendRowsBaseline();
