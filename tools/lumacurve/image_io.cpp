@@ -652,8 +652,7 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
 
 void WriteImageBuffer(const std::string& writePath, const std::string& targetPath,
                       const OIIO::ImageBuf& image, OIIO::TypeDesc sampleType) {
-  OIIO::ImageSpec description = image.spec();
-  description.set_format(sampleType);
+  const OIIO::ImageSpec description(image.roi(), sampleType);
   WriteThroughImageOutput(
       writePath, targetPath, [&](const OIIO::ImageOutput&) { return description; },
       [&](OIIO::ImageOutput& output, const OIIO::ImageSpec&) { return image.write(&output); });

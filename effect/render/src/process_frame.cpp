@@ -52,16 +52,23 @@ struct FrameJob {
   BlendRowFunction blend;
   bool (*compositeUntouched)(const float* mask, int32_t count);
   // Copies the bytes of chunks that are copied as they stand (see CopyFunction).
-  void (*copy)(unsigned char* destination, const unsigned char* source, size_t bytes);
+  CopyBytesFunction copy;
   const CurveRowTable* curve;
-  bool limitsChannels;   // the qualifier limits by hue, saturation or luma
-  bool keepsEveryPixel;  // the settings change no pixel by more than rounding (see below)
+  bool limitsChannels;     // the qualifier limits by hue, saturation or luma
+  bool keepsEveryPixel;    // the settings change no pixel by more than rounding (see below)
+  bool framesShareMemory;  // the source's and the destination's bytes overlap
 };
 
 // Row y of a frame; the offset is taken in 64 bits so that large frames neither wrap nor overflow.
 template <typename Byte>
 Byte* RowAt(Byte* pixels, int32_t rowBytes, int32_t y) {
   return pixels + static_cast<ptrdiff_t>(y) * static_cast<ptrdiff_t>(rowBytes);
+}
+
+// The bytes of a frame's pixels, worked out in 64 bits.
+uint64_t FrameBytes(int32_t width, int32_t height, PixelFormat format) {
+  return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) *
+         static_cast<uint64_t>(PixelFormatBytes(format));
 }
 
 // Rows in another format than the working one are converted, worked and converted back this
@@ -94,10 +101,10 @@ constexpr uint64_t kPrefetchIntegerFrameBytes = uint64_t{6} << 20;
 
 bool PrefetchesRuns(const FrameJob& job) {
   if (job.sourceFormat == kWorkingPixelFormat) return false;
-  const int32_t pixelBytes = PixelFormatBytes(job.sourceFormat);
-  const uint64_t frameBytes = static_cast<uint64_t>(job.width) * static_cast<uint64_t>(job.height) *
-                              static_cast<uint64_t>(pixelBytes);
-  if (pixelBytes == kWorkingPixelBytes) return frameBytes >= kPrefetchFloatFrameBytes;
+  const uint64_t frameBytes = FrameBytes(job.width, job.height, job.sourceFormat);
+  if (PixelFormatBytes(job.sourceFormat) == kWorkingPixelBytes) {
+    return frameBytes >= kPrefetchFloatFrameBytes;
+  }
   return job.limitsChannels && frameBytes >= kPrefetchIntegerFrameBytes;
 }
 
@@ -231,9 +238,8 @@ bool FramesShareMemory(const void* source, int32_t sourceRowBytes, PixelFormat s
 // output pixels are larger than the input ones and the frames share memory, as the chunk's
 // output would overwrite input pixels further along the row.
 bool ChunksMayOverlap(const FrameJob& job) {
-  if (PixelFormatBytes(job.destinationFormat) <= PixelFormatBytes(job.sourceFormat)) return false;
-  return FramesShareMemory(job.source, job.sourceRowBytes, job.sourceFormat, job.destination,
-                           job.destinationRowBytes, job.destinationFormat, job.width, job.height);
+  return PixelFormatBytes(job.destinationFormat) > PixelFormatBytes(job.sourceFormat) &&
+         job.framesShareMemory;
 }
 
 // Whether a chunk that the composite leaves as it is may take the source's bytes instead: 8-bit
@@ -343,28 +349,29 @@ void RunPasses(const LumaCurveFilterRenderer& renderer, const FrameJob& job, flo
 #endif
 }
 
-// Frames in the working format are composited past the caches (with AVX-512) when they are
-// softened, which reads the frame twice and the mask plane besides, or from this size on, where
-// they do not stay in the caches anyway. Smaller unsoftened ones keep part of the destination in
-// the last-level cache from one call to the next, and streaming made them 4 % slower.
+// Whether a frame's writes go past the caches: softened frames, which read the source twice and
+// the mask plane besides, and frames of fromBytes and more, which do not stay in the caches
+// anyway.
+bool WritesPastTheCaches(const RenderSettings& settings, uint64_t frameBytes, uint64_t fromBytes) {
+  return settings.qualifier.soften > 0.0f || frameBytes >= fromBytes;
+}
+
+// Frames in the working format are composited past the caches (with AVX-512) from this size on.
+// Smaller unsoftened ones keep part of the destination in the last-level cache from one call to
+// the next, and streaming made them 4 % slower.
 constexpr uint64_t kStreamFrameBytes = uint64_t{64} << 20;
 
 bool StreamsComposite(const RenderSettings& settings, PixelFormat sourceFormat,
                       PixelFormat destinationFormat, int32_t width, int32_t height) {
-  if (sourceFormat != kWorkingPixelFormat || destinationFormat != kWorkingPixelFormat) {
-    return false;
-  }
-  const uint64_t frameBytes =
-      static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * kWorkingPixelBytes;
-  return settings.qualifier.soften > 0.0f || frameBytes >= kStreamFrameBytes;
+  return sourceFormat == kWorkingPixelFormat && destinationFormat == kWorkingPixelFormat &&
+         WritesPastTheCaches(settings, FrameBytes(width, height, destinationFormat),
+                             kStreamFrameBytes);
 }
 
-// Chunks copied as they stand go past the caches into destinations that would not stay in them
-// anyway: softened frames, whose mask plane takes its share of the last-level cache, and frames
-// from this size on (a 1080p frame of 16-bit pixels, 15.8 MiB), whose source and destination
-// together fill a last-level cache of common size. Unsoftened 1080p frames of 8-bit pixels
-// (7.9 MiB) stay in the cache from one call to the next, and streaming their copies made them
-// slower.
+// Chunks copied as they stand go past the caches from this size on (a 1080p frame of 16-bit
+// pixels, 15.8 MiB), where a source and destination together fill a last-level cache of common
+// size. Unsoftened 1080p frames of 8-bit pixels (7.9 MiB) stay in the cache from one call to the
+// next, and streaming their copies made them slower.
 constexpr uint64_t kStreamCopyFrameBytes = uint64_t{12} << 20;
 
 void MoveBytes(unsigned char* destination, const unsigned char* source, size_t bytes) {
@@ -372,14 +379,14 @@ void MoveBytes(unsigned char* destination, const unsigned char* source, size_t b
 }
 
 // Frames that share memory take memmove, whose result does not depend on the order of the bytes.
-auto CopyFunction(const BlendRowFunctions& blends, const RenderSettings& settings,
-                  bool framesShareMemory, PixelFormat destinationFormat, int32_t width,
-                  int32_t height) -> decltype(FrameJob::copy) {
+CopyBytesFunction CopyFunction(const BlendRowFunctions& blends, const RenderSettings& settings,
+                               bool framesShareMemory, PixelFormat destinationFormat, int32_t width,
+                               int32_t height) {
   if (framesShareMemory) return &MoveBytes;
-  const uint64_t frameBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) *
-                              static_cast<uint64_t>(PixelFormatBytes(destinationFormat));
-  const bool streams = settings.qualifier.soften > 0.0f || frameBytes >= kStreamCopyFrameBytes;
-  return streams ? blends.streamedCopy : &MoveBytes;
+  return WritesPastTheCaches(settings, FrameBytes(width, height, destinationFormat),
+                             kStreamCopyFrameBytes)
+             ? blends.streamedCopy
+             : &MoveBytes;
 }
 
 // buffered: the main pass reads converted pixels from the row buffer rather than the frame.
@@ -430,6 +437,9 @@ void LumaCurveFilterRenderer::ProcessFrame(const void* sourcePixels, int32_t sou
   const int qualifierIndex = SelectQualifierKernelIndex(&settings->qualifier);
   const QualifierRowKernel rowKernel =
       QualifierRowKernelsFor(DetectSimdTarget())[static_cast<size_t>(qualifierIndex)];
+  const bool framesShareMemory =
+      FramesShareMemory(sourcePixels, sourceRowBytes, sourceFormat, destinationPixels,
+                        destinationRowBytes, destinationFormat, width, height);
   const FrameJob job{
       static_cast<const unsigned char*>(sourcePixels),
       sourceRowBytes,
@@ -446,14 +456,12 @@ void LumaCurveFilterRenderer::ProcessFrame(const void* sourcePixels, int32_t sou
           blends, settings->outputMode, sourceFormat != kWorkingPixelFormat,
           StreamsComposite(*settings, sourceFormat, destinationFormat, width, height)),
       blends.compositeUntouched,
-      CopyFunction(blends, *settings,
-                   FramesShareMemory(sourcePixels, sourceRowBytes, sourceFormat, destinationPixels,
-                                     destinationRowBytes, destinationFormat, width, height),
-                   destinationFormat, width, height),
+      CopyFunction(blends, *settings, framesShareMemory, destinationFormat, width, height),
       &curve,
       QualifierLimitsChannels(qualifierIndex),
       KeepsEveryPixel(*settings, qualifierIndex,
-                      IsIdentityCurve(settings->curveX, settings->curveY, usedPoints))};
+                      IsIdentityCurve(settings->curveX, settings->curveY, usedPoints)),
+      framesShareMemory};
 
   const uint64_t rowBufferBytes = static_cast<uint64_t>(width) * kWorkingPixelBytes;
   if (rowBufferBytes <= kStackBufferLimit) {

@@ -15,6 +15,10 @@ using BlendRowFunction = void (*)(const LumaCurveFilterRenderer& renderer,
                                   const CurveRowTable& curve, const float* in, const float* mask,
                                   int32_t count, float* out);
 
+// Copies a run of bytes from a source frame into a destination frame.
+using CopyBytesFunction = void (*)(unsigned char* destination, const unsigned char* source,
+                                   size_t bytes);
+
 struct BlendRowFunctions {
   BlendRowFunction composite;  // V, U, Y', A
   BlendRowFunction luma;       // 0, 0, Y', 1
@@ -34,7 +38,7 @@ struct BlendRowFunctions {
   // Copies such a run's bytes from a source frame into a destination frame that does not overlap
   // it. On SIMD targets the whole vectors on aligned addresses go past the caches with streaming
   // stores, which read no line first; the caller fences them before the frame is read.
-  void (*streamedCopy)(unsigned char* destination, const unsigned char* source, size_t bytes);
+  CopyBytesFunction streamedCopy;
 };
 
 BlendRowFunctions BlendRowsBaseline();
