@@ -99,8 +99,12 @@ void WritePicture(const std::string& path, const Picture<Sample>& picture,
   ASSERT_TRUE(output->close());
 }
 
-// What a file's reader tells of it: dimensions, channel names and attributes.
-inline const OIIO::ImageSpec& DescriptionOf(const OIIO::ImageInput& input) { return input.spec(); }
+// What a file's reader tells of its first picture: dimensions, channel names and attributes.
+inline OIIO::ImageSpec DescriptionOf(OIIO::ImageInput& input) {
+  OIIO::ImageSpec description;
+  input.seek_subimage(0, 0, description);
+  return description;
+}
 
 // Reads the picture in Sample's type; imageSpec receives the file's description.
 template <class Sample>

@@ -209,7 +209,8 @@ class RenderParity : public cli_test::CliTest {
     if (tiff && c.writtenChannels < 3 && std::string_view(c.output).ends_with(".tif")) {
       auto output = OIIO::ImageInput::open(Path(c.output));
       ASSERT_TRUE(output);
-      const OIIO::ParamValue* kept = DescriptionOf(*output).find_attribute("ICCProfile");
+      const OIIO::ImageSpec description = DescriptionOf(*output);
+      const OIIO::ParamValue* kept = description.find_attribute("ICCProfile");
       ASSERT_NE(kept, nullptr);
       EXPECT_EQ(std::vector<unsigned char>(
                     static_cast<const unsigned char*>(kept->data()),

@@ -376,14 +376,14 @@ std::shared_ptr<const PictureAttributes> AttributesOf(const OIIO::ImageSpec& ima
 }
 
 template <class Sample>
-ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
-                  const OIIO::ImageSpec& description, const std::string& path, OIIO::TypeDesc type,
-                  SampleDepth depth, StandardErrorCapture& capture) {
-  const size_t samples = static_cast<size_t>(imageSpec.width) *
-                         static_cast<size_t>(imageSpec.height) *
-                         static_cast<size_t>(imageSpec.nchannels);
+ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& description,
+                  const std::string& path, OIIO::TypeDesc type, SampleDepth depth,
+                  StandardErrorCapture& capture) {
+  const size_t samples = static_cast<size_t>(description.width) *
+                         static_cast<size_t>(description.height) *
+                         static_cast<size_t>(description.nchannels);
   std::vector<Sample> stored(samples);
-  if (!input.read_image(0, 0, 0, imageSpec.nchannels, type, stored.data())) {
+  if (!input.read_image(0, 0, 0, description.nchannels, type, stored.data())) {
     throw ReadFailure(path, WithPrinted(input.geterror(), capture));
   }
   // A reader may finish and still have complained: JPEG's fills in what a cut file lacks.
@@ -397,12 +397,12 @@ ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
   // The effect host's own limit (LUMACURVE_MAX_PIXELS) may stand below the one checked before.
   std::optional<hostkit::Frame> frame;
   try {
-    frame.emplace(RgbFormatFor(depth), imageSpec.width, imageSpec.height);
+    frame.emplace(RgbFormatFor(depth), description.width, description.height);
   } catch (const std::length_error& error) {
     throw ReadFailure(path, error.what());
   }
   ImageFrame image{std::move(*frame), map.alpha >= 0, map.grey, depth, nullptr};
-  StoredToBgra(stored, imageSpec.nchannels, map, image.frame);
+  StoredToBgra(stored, description.nchannels, map, image.frame);
   WarnAboutUnusedChannels(path, description, map);
   return image;
 }
@@ -451,28 +451,27 @@ namespace {
 
 // Integer pictures stay integers of their own width (8-bit, else 16-bit), so that a picture that
 // is not changed comes back bit for bit; anything with a fraction travels as float.
-ImageFrame ReadImagePixels(OIIO::ImageInput& input, const OIIO::ImageSpec& imageSpec,
-                           const OIIO::ImageSpec& description, const std::string& path,
-                           StandardErrorCapture& capture) {
-  switch (imageSpec.format.basetype) {
+ImageFrame ReadImagePixels(OIIO::ImageInput& input, const OIIO::ImageSpec& description,
+                           const std::string& path, StandardErrorCapture& capture) {
+  switch (description.format.basetype) {
     case OIIO::TypeDesc::UINT8:
     case OIIO::TypeDesc::INT8:
-      return ReadAs<uint8_t>(input, imageSpec, description, path, OIIO::TypeDesc::UINT8,
-                             SampleDepth::Uint8, capture);
+      return ReadAs<uint8_t>(input, description, path, OIIO::TypeDesc::UINT8, SampleDepth::Uint8,
+                             capture);
     case OIIO::TypeDesc::UINT16:
     case OIIO::TypeDesc::INT16:
     case OIIO::TypeDesc::UINT32:
     case OIIO::TypeDesc::INT32:
     case OIIO::TypeDesc::UINT64:
     case OIIO::TypeDesc::INT64:
-      return ReadAs<uint16_t>(input, imageSpec, description, path, OIIO::TypeDesc::UINT16,
-                              SampleDepth::Uint16, capture);
+      return ReadAs<uint16_t>(input, description, path, OIIO::TypeDesc::UINT16, SampleDepth::Uint16,
+                              capture);
     case OIIO::TypeDesc::HALF:
-      return ReadAs<float>(input, imageSpec, description, path, OIIO::TypeDesc::FLOAT,
-                           SampleDepth::Half, capture);
+      return ReadAs<float>(input, description, path, OIIO::TypeDesc::FLOAT, SampleDepth::Half,
+                           capture);
     default:
-      return ReadAs<float>(input, imageSpec, description, path, OIIO::TypeDesc::FLOAT,
-                           SampleDepth::Float, capture);
+      return ReadAs<float>(input, description, path, OIIO::TypeDesc::FLOAT, SampleDepth::Float,
+                           capture);
   }
 }
 
@@ -489,16 +488,18 @@ ImageFrame ReadImage(const std::string& path, uint64_t maxPixels) {
   config.attribute("oiio:UnassociatedAlpha", 1);
   auto input = OIIO::ImageInput::open(path, &config);
   if (!input) throw ReadFailure(path, WithPrinted(OIIO::geterror(), capture));
-  const OIIO::ImageSpec imageSpec = input->spec_dimensions(0);
-  // With the channel names and the attributes, which the dimensions leave out.
-  const OIIO::ImageSpec& description = input->spec();
-  CheckDeclaredPixels(path, imageSpec.width, imageSpec.height, maxPixels);
-  if (imageSpec.deep) throw ReadFailure(path, "deep images are not supported");
-  if (imageSpec.width <= 0 || imageSpec.height <= 0 || imageSpec.nchannels <= 0) {
+  // The first picture's dimensions, channel names and attributes.
+  OIIO::ImageSpec description;
+  if (!input->seek_subimage(0, 0, description)) {
+    throw ReadFailure(path, WithPrinted(input->geterror(), capture));
+  }
+  CheckDeclaredPixels(path, description.width, description.height, maxPixels);
+  if (description.deep) throw ReadFailure(path, "deep images are not supported");
+  if (description.width <= 0 || description.height <= 0 || description.nchannels <= 0) {
     throw ReadFailure(path, "the image holds no pixels");
   }
-  if (imageSpec.depth > 1) throw ReadFailure(path, "volume images are not supported");
-  ImageFrame image = ReadImagePixels(*input, imageSpec, description, path, capture);
+  if (description.depth > 1) throw ReadFailure(path, "volume images are not supported");
+  ImageFrame image = ReadImagePixels(*input, description, path, capture);
   image.attributes = AttributesOf(description, input->format_name());
   WarnAboutFurtherImages(path, *input);
   return image;
