@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmarks behind the README's performance table and prints them as one Markdown
 # report: every format × case at 1080p (ns/px and × a memcpy of the frame), 4K against 1080p,
-# concurrent renders on 1 to 8 threads, the frei0r module, and ffmpeg's chain against ours.
+# concurrent renders on 1 to 8 threads, the frei0r module, and ffmpeg's chain against ours; then
+# each speed goal, met or missed in this run, from the unrounded figures.
 #
 # Usage: bench/report.sh [BUILD_DIR]   (default: build)
 #   CORE=N      the one CPU the single-core runs are pinned to (default: the last one allowed)
@@ -146,3 +147,83 @@ if command -v ffmpeg >/dev/null 2>&1; then
 else
   echo "ffmpeg is not installed: no comparison."
 fi
+echo
+
+# Every goal is held against the figures of this one run, unrounded: a ratio printed as 2.0× may
+# be 2.04× and miss "2× or less".
+echo "## The goals, in this run"
+echo
+touch "$work/ffmpeg.txt"
+awk -F, '
+  function column_of(name) { return column[FILENAME, "\"" name "\""] }
+  /^name,/ { for (i = 1; i <= NF; i++) column[FILENAME, $i] = i; next }
+  FILENAME ~ /render.csv$/ && /^"Render\// {
+    gsub(/"/, "", $1); split($1, part, "/")
+    key = part[2] SUBSEP part[3] SUBSEP part[4]
+    ns[key] = $column_of("ns_per_pixel"); times[key] = $column_of("x_memcpy16")
+  }
+  FILENAME ~ /concurrent.csv$/ && /^"ConcurrentRender\// {
+    gsub(/"/, "", $1); split($1, part, "/"); sub(/threads:/, "", part[6])
+    rate[part[3], part[6]] = $column_of("pixels_per_s")
+  }
+  FILENAME ~ /frei0r.csv$/ && /^"BM_Frei0rUpdate\// {
+    gsub(/"/, "", $1); sub(/^BM_Frei0rUpdate\//, "", $1)
+    frei0r[$1] = $column_of("x_memcpy")
+  }
+  FILENAME ~ /ffmpeg.txt$/ && /^ratio/ { n = split($0, word, " "); ffmpeg = word[n] }
+  # One line a goal: met or missed, the goal, and the figures of this run.
+  function goal(met, text, figures) {
+    printf "- %s: %s (%s)\n", (met ? "met" : "missed"), text, figures
+  }
+  # A goal on the 1080p table: the formats that meet it, and the ones above it.
+  function per_format(case_, limit, text,    f, key, met, all, above) {
+    met = 0; all = 0; above = ""
+    for (f = 1; f <= nf; f++) {
+      key = formats[f] SUBSEP case_ SUBSEP "1080p"
+      if (!(key in times)) continue
+      all++
+      if (times[key] <= limit) met++
+      else above = above sprintf("%s\"%s\" %.2f×", (above == "" ? "; above it: " : ", "), formats[f], times[key])
+    }
+    if (all > 0) goal(met == all, text, sprintf("%d of %d formats%s", met, all, above))
+  }
+  END {
+    nf = split("VUya VUYA BGra Bgra bgra Vuya vuya vUYa", formats, " ")
+    nc = split("defaults curve full full_soften_10 full_edge_thinning", cases, " ")
+    per_format("full", 2, "\"full\" at 2× the memcpy or less in every format")
+    per_format("full_soften_10", 3, "\"full_soften_10\" at 3× the memcpy or less in every format")
+    if (("qualifier_curve" in frei0r) && ("qualifier_curve_soften_10" in frei0r)) {
+      a = frei0r["qualifier_curve"]; b = frei0r["qualifier_curve_soften_10"]
+      goal(a <= 2 && b <= 3, "the frei0r module at 2× the memcpy or less, 3× with Soften 10",
+        sprintf("%.2f×, %.2f×", a, b))
+    }
+    met = 0; all = 0; worst = 0
+    for (f = 1; f <= nf; f++) for (c = 1; c <= nc; c++) {
+      small = formats[f] SUBSEP cases[c] SUBSEP "1080p"; big = formats[f] SUBSEP cases[c] SUBSEP "4K"
+      if (!(small in ns) || !(big in ns)) continue
+      all++; scale = 4 * ns[big] / ns[small]
+      if (scale <= 4.3) met++
+      if (scale > worst) worst = scale
+    }
+    if (all > 0) {
+      goal(met == all, "4K at 4.3× a 1080p frame or less in every case",
+        sprintf("%d of %d cases; the most %.2f×", met, all, worst))
+    }
+    split("full full_soften_10", kinds, " ")
+    for (k = 1; k <= 2; k++) {
+      kind = kinds[k]; lowest = 1e9; at = 0
+      if (!((kind, 1) in rate)) continue
+      for (n = 2; n <= 8; n *= 2) {
+        if (!((kind, n) in rate)) continue
+        share = rate[kind, n] / rate[kind, 1] / n
+        if (share < lowest) { lowest = share; at = n }
+      }
+      if (at > 0) {
+        goal(lowest >= 0.6, "\"" kind "\" on N threads at 0.6 · N the throughput of one or more",
+          sprintf("the least %.2f · N, on %d threads", lowest, at))
+      }
+    }
+    if (ffmpeg != "") {
+      goal(ffmpeg + 0 >= 10, "inside ffmpeg at 10× its chain or more", sprintf("%.2f×", ffmpeg))
+    }
+  }' "$work/render.csv" "$work/concurrent.csv" "$work/frei0r.csv" "$work/ffmpeg.txt"
