@@ -43,6 +43,15 @@ pin() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Each section adds its speed goals to $work/goals.md as it reads its figures, unrounded: a ratio
+# printed as 2.0× may be 2.04× and miss "2× or less". goal(MET, TEXT, FIGURES) writes one line.
+goals="$work/goals.md"
+: >"$goals"
+goal_function='
+  function goal(met, text, figures) {
+    printf "- %s: %s (%s)\n", (met ? "met" : "missed"), text, figures >> goals
+  }'
+
 # run_csv CPUS NAME PROGRAM [ARGS...]: the program's CSV output in $work/NAME.csv.
 run_csv() {
   local cpus=$1 name=$2 program=$3
@@ -60,7 +69,7 @@ echo
 run_csv "$core" render bench_render --benchmark_filter='^Render/.*/(1080p|4K)/'
 
 # CSV rows: "Render/FORMAT/CASE/SIZE/...",...; the counters by their header names.
-awk -F, '
+awk -F, -v goals="$goals" "$goal_function"'
   /^name,/ { for (i = 1; i <= NF; i++) column[$i] = i; next }
   /^"Render\// {
     gsub(/"/, "", $1); split($1, part, "/")
@@ -78,6 +87,18 @@ awk -F, '
     if (m > high) high = m
     if (scaling) return sprintf(" %.2f× |", 4 * ns[big] / ns[small])
     return sprintf(" %.2f (%.1f×) |", ns[small], times[small])
+  }
+  # A goal on the 1080p table: the formats that meet it, and the ones above it.
+  function per_format(case_, limit, text,    f, key, met, all, above) {
+    met = 0; all = 0; above = ""
+    for (f = 1; f <= nf; f++) {
+      key = formats[f] SUBSEP case_ SUBSEP "1080p"
+      if (!(key in times)) continue
+      all++
+      if (times[key] <= limit) met++
+      else above = above sprintf("%s\"%s\" %.2f×", (above == "" ? "; above it: " : ", "), formats[f], times[key])
+    }
+    if (all > 0) goal(met == all, text, sprintf("%d of %d formats%s", met, all, above))
   }
   function table(scaling,    f, c, row) {
     low = 1e9; high = 0
@@ -101,13 +122,27 @@ awk -F, '
     print ""
     table(1)
     if (high > 0) printf "A memcpy of the frame, measured beside each case: %.2f–%.2f×.\n", low, high
+    per_format("full", 2, "\"full\" at 2× the memcpy or less in every format")
+    per_format("full_soften_10", 3, "\"full_soften_10\" at 3× the memcpy or less in every format")
+    met = 0; all = 0; worst = 0
+    for (f = 1; f <= nf; f++) for (c = 1; c <= nc; c++) {
+      small = formats[f] SUBSEP cases[c] SUBSEP "1080p"; big = formats[f] SUBSEP cases[c] SUBSEP "4K"
+      if (!(small in ns) || !(big in ns)) continue
+      all++; scale = 4 * ns[big] / ns[small]
+      if (scale <= 4.3) met++
+      if (scale > worst) worst = scale
+    }
+    if (all > 0) {
+      goal(met == all, "4K at 4.3× a 1080p frame or less in every case",
+        sprintf("%d of %d cases; the most %.2f×", met, all, worst))
+    }
   }' "$work/render.csv"
 echo
 
 echo "## Concurrent renders (\"VUya\", 1080p, CPUs $CORES)"
 echo
 run_csv "$CORES" concurrent bench_render --benchmark_filter='^ConcurrentRender'
-awk -F, '
+awk -F, -v goals="$goals" "$goal_function"'
   /^name,/ { for (i = 1; i <= NF; i++) column[$i] = i; next }
   /^"ConcurrentRender\// {
     gsub(/"/, "", $1); split($1, part, "/"); sub(/threads:/, "", part[6])
@@ -122,6 +157,12 @@ awk -F, '
       if (!((kind, n) in rate) || !((kind, 1) in rate)) continue
       gain = rate[kind, n] / rate[kind, 1]
       printf "| %s | %d | %.2f | %.2f | %.2f |\n", kind, n, rate[kind, n] / 1e9, gain, gain / n
+      if (n > 1 && (!(kind in lowest) || gain / n < lowest[kind])) { lowest[kind] = gain / n; at[kind] = n }
+    }
+    for (k = 1; k <= 2; k++) if (kinds[k] in lowest) {
+      goal(lowest[kinds[k]] >= 0.6,
+        "\"" kinds[k] "\" on N threads at 0.6 · N the throughput of one or more",
+        sprintf("the least %.2f · N, on %d threads", lowest[kinds[k]], at[kinds[k]]))
     }
   }' "$work/concurrent.csv"
 echo
@@ -129,12 +170,20 @@ echo
 echo "## The frei0r module (8-bit, 1080p, one core)"
 echo
 run_csv "$core" frei0r bench_frei0r
-awk -F, '
+awk -F, -v goals="$goals" "$goal_function"'
   /^name,/ { for (i = 1; i <= NF; i++) column[$i] = i; next }
   /^"BM_Frei0rUpdate\// {
     gsub(/"/, "", $1); sub(/^BM_Frei0rUpdate\//, "", $1)
     printf "- %s: %.2f ns/px (%.1f× the memcpy)\n", $1, $column["\"ns_per_pixel\""],
       $column["\"x_memcpy\""]
+    times[$1] = $column["\"x_memcpy\""]
+  }
+  END {
+    if (("qualifier_curve" in times) && ("qualifier_curve_soften_10" in times)) {
+      a = times["qualifier_curve"]; b = times["qualifier_curve_soften_10"]
+      goal(a <= 2 && b <= 3, "the frei0r module at 2× the memcpy or less, 3× with Soften 10",
+        sprintf("%.2f×, %.2f×", a, b))
+    }
   }' "$work/frei0r.csv"
 echo
 
@@ -144,86 +193,14 @@ if command -v ffmpeg >/dev/null 2>&1; then
   pin "$core" bash "$source_dir/bench/ffmpeg_compare.sh" "$build_dir" >"$work/ffmpeg.txt" ||
     fail "bench/ffmpeg_compare.sh failed"
   sed 's/^/    /' "$work/ffmpeg.txt"
+  awk -v goals="$goals" "$goal_function"'
+    /^ratio/ { goal($NF + 0 >= 10, "inside ffmpeg at 10× its chain or more", sprintf("%.2f×", $NF)) }
+  ' "$work/ffmpeg.txt"
 else
   echo "ffmpeg is not installed: no comparison."
 fi
 echo
 
-# Every goal is held against the figures of this one run, unrounded: a ratio printed as 2.0× may
-# be 2.04× and miss "2× or less".
 echo "## The goals, in this run"
 echo
-touch "$work/ffmpeg.txt"
-awk -F, '
-  function column_of(name) { return column[FILENAME, "\"" name "\""] }
-  /^name,/ { for (i = 1; i <= NF; i++) column[FILENAME, $i] = i; next }
-  FILENAME ~ /render.csv$/ && /^"Render\// {
-    gsub(/"/, "", $1); split($1, part, "/")
-    key = part[2] SUBSEP part[3] SUBSEP part[4]
-    ns[key] = $column_of("ns_per_pixel"); times[key] = $column_of("x_memcpy16")
-  }
-  FILENAME ~ /concurrent.csv$/ && /^"ConcurrentRender\// {
-    gsub(/"/, "", $1); split($1, part, "/"); sub(/threads:/, "", part[6])
-    rate[part[3], part[6]] = $column_of("pixels_per_s")
-  }
-  FILENAME ~ /frei0r.csv$/ && /^"BM_Frei0rUpdate\// {
-    gsub(/"/, "", $1); sub(/^BM_Frei0rUpdate\//, "", $1)
-    frei0r[$1] = $column_of("x_memcpy")
-  }
-  FILENAME ~ /ffmpeg.txt$/ && /^ratio/ { n = split($0, word, " "); ffmpeg = word[n] }
-  # One line a goal: met or missed, the goal, and the figures of this run.
-  function goal(met, text, figures) {
-    printf "- %s: %s (%s)\n", (met ? "met" : "missed"), text, figures
-  }
-  # A goal on the 1080p table: the formats that meet it, and the ones above it.
-  function per_format(case_, limit, text,    f, key, met, all, above) {
-    met = 0; all = 0; above = ""
-    for (f = 1; f <= nf; f++) {
-      key = formats[f] SUBSEP case_ SUBSEP "1080p"
-      if (!(key in times)) continue
-      all++
-      if (times[key] <= limit) met++
-      else above = above sprintf("%s\"%s\" %.2f×", (above == "" ? "; above it: " : ", "), formats[f], times[key])
-    }
-    if (all > 0) goal(met == all, text, sprintf("%d of %d formats%s", met, all, above))
-  }
-  END {
-    nf = split("VUya VUYA BGra Bgra bgra Vuya vuya vUYa", formats, " ")
-    nc = split("defaults curve full full_soften_10 full_edge_thinning", cases, " ")
-    per_format("full", 2, "\"full\" at 2× the memcpy or less in every format")
-    per_format("full_soften_10", 3, "\"full_soften_10\" at 3× the memcpy or less in every format")
-    if (("qualifier_curve" in frei0r) && ("qualifier_curve_soften_10" in frei0r)) {
-      a = frei0r["qualifier_curve"]; b = frei0r["qualifier_curve_soften_10"]
-      goal(a <= 2 && b <= 3, "the frei0r module at 2× the memcpy or less, 3× with Soften 10",
-        sprintf("%.2f×, %.2f×", a, b))
-    }
-    met = 0; all = 0; worst = 0
-    for (f = 1; f <= nf; f++) for (c = 1; c <= nc; c++) {
-      small = formats[f] SUBSEP cases[c] SUBSEP "1080p"; big = formats[f] SUBSEP cases[c] SUBSEP "4K"
-      if (!(small in ns) || !(big in ns)) continue
-      all++; scale = 4 * ns[big] / ns[small]
-      if (scale <= 4.3) met++
-      if (scale > worst) worst = scale
-    }
-    if (all > 0) {
-      goal(met == all, "4K at 4.3× a 1080p frame or less in every case",
-        sprintf("%d of %d cases; the most %.2f×", met, all, worst))
-    }
-    split("full full_soften_10", kinds, " ")
-    for (k = 1; k <= 2; k++) {
-      kind = kinds[k]; lowest = 1e9; at = 0
-      if (!((kind, 1) in rate)) continue
-      for (n = 2; n <= 8; n *= 2) {
-        if (!((kind, n) in rate)) continue
-        share = rate[kind, n] / rate[kind, 1] / n
-        if (share < lowest) { lowest = share; at = n }
-      }
-      if (at > 0) {
-        goal(lowest >= 0.6, "\"" kind "\" on N threads at 0.6 · N the throughput of one or more",
-          sprintf("the least %.2f · N, on %d threads", lowest, at))
-      }
-    }
-    if (ffmpeg != "") {
-      goal(ffmpeg + 0 >= 10, "inside ffmpeg at 10× its chain or more", sprintf("%.2f×", ffmpeg))
-    }
-  }' "$work/render.csv" "$work/concurrent.csv" "$work/frei0r.csv" "$work/ffmpeg.txt"
+cat "$goals"
