@@ -11,7 +11,7 @@
 
 #include "host_services/scoped_transient_block.h"
 #include "qualifier/soften_coefficients.h"
-#include "scoped_soften_float_mode.h"
+#include "soften_float_modes.h"
 #include "soften_lines.h"
 #include "soften_simd.h"
 
@@ -118,7 +118,7 @@ struct SoftenJob {
 // The coefficients in the exact mode, whatever the host's: the recursions' mode is set only after.
 SoftenCoefficients ComputeCoefficientsExactly(double sigma) {
   SoftenCoefficients coefficients;
-  const ScopedSoftenFloatMode exact(kSoftenExactMode);
+  const ScopedFloatMode exact(kSoftenExactMode);
   ComputeCoefficientsApart(sigma, &coefficients);
   return coefficients;
 }
@@ -238,7 +238,7 @@ bool RunWithWorkArea(int32_t width, int32_t height, Run run) {
   if (!(sigma > 0.0)) return;
   RunWithWorkArea(width, height, [&](float* cells, int64_t longestLine) {
     const SoftenCoefficients k = ComputeCoefficientsExactly(sigma);
-    const ScopedSoftenFloatMode flushing(kSoftenFlushingMode);
+    const ScopedFloatMode flushing(kSoftenFlushingMode);
     RunInPlacePass(simd,
                    {target, plane, stride, plane, stride, width, height, alongRows, !alongRows}, k,
                    work, cells, longestLine);
@@ -288,7 +288,7 @@ bool SweepsBothPasses(const SeparableJob& job, int64_t workAreaBytes) {
   const bool blurred = RunWithWorkArea(width, height, [&](float* cells, int64_t longestLine) {
     // The host's own calls above run in its mode; only the filter's arithmetic runs in ours.
     const SoftenCoefficients k = ComputeCoefficientsExactly(sigma);
-    const ScopedSoftenFloatMode flushing(kSoftenFlushingMode);
+    const ScopedFloatMode flushing(kSoftenFlushingMode);
     RunSoftenPasses({target, source, sourceStride, destination, destinationStride, width, height,
                      alongRows, alongColumns},
                     k, cells, longestLine);
@@ -330,7 +330,7 @@ void SoftenMask(const float* source, int32_t sourceStride, float* destination,
   float* cells = AlignWorkArea(alloca(static_cast<size_t>(workAreaBytes + kWorkAreaAlignment)));
   const SoftenCoefficients rowK = ComputeCoefficientsExactly(sigmaX);
   const SoftenCoefficients columnK = ComputeCoefficientsExactly(sigmaY);
-  const ScopedSoftenFloatMode flushing(kSoftenFlushingMode);
+  const ScopedFloatMode flushing(kSoftenFlushingMode);
   RunSeparablePasses(job, *SoftenSimdPassesFor(target), rowK, columnK, cells, longestLine);
 }
 
