@@ -286,7 +286,7 @@ bool SweepsBothPasses(const SeparableJob& job, int64_t workAreaBytes) {
   if (!alongRows && !alongColumns) return;
 
   const bool blurred = RunWithWorkArea(width, height, [&](float* cells, int64_t longestLine) {
-    // The host's own calls above run in its mode; only the filter's arithmetic runs in ours.
+    // The service's calls above run in the caller's mode, the filter's arithmetic in its own.
     const SoftenCoefficients k = ComputeCoefficientsExactly(sigma);
     const ScopedFloatMode flushing(kSoftenFlushingMode);
     RunSoftenPasses({target, source, sourceStride, destination, destinationStride, width, height,
