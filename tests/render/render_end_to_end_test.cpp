@@ -2,6 +2,7 @@
 // frames of every accepted format, faults, split views, output modes, soften scaling and pitches.
 #include <gtest/gtest.h>
 #include <hostkit/hostkit.h>
+#include <sys/mman.h>
 #include <vxfx/vxfx_suites.h>
 
 #include <cmath>
@@ -450,6 +451,50 @@ TEST_F(RenderEndToEndTest, SmallerOutputIsRenderedOnTheOverlapOnly) {
         }
       }
     }
+  }
+}
+
+// Hosts hand decoded frames in memory they map read-only: the input is only ever read, whatever
+// the settings and however much of it a split view copies.
+TEST_F(RenderEndToEndTest, ReadOnlyInputRendersAsFromWritableMemory) {
+  constexpr int32_t kWidth = 67;
+  constexpr int32_t kHeight = 23;
+  for (const uint32_t format : hostkit::kPixelFormats) {
+    Frame writable(format, kWidth, kHeight);
+    FillAny(writable);
+    const size_t rowBytes = writable.rowDataBytes();
+    const size_t bytes = rowBytes * kHeight;
+    void* mapping =
+        mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapping, MAP_FAILED);
+    for (int32_t y = 0; y < kHeight; ++y) {
+      std::memcpy(static_cast<std::byte*>(mapping) + rowBytes * size_t(y), writable.Row(y),
+                  rowBytes);
+    }
+    ASSERT_EQ(mprotect(mapping, bytes, PROT_READ), 0);
+    const Frame readOnly =
+        Frame::Wrap(format, kWidth, kHeight, mapping, static_cast<int32_t>(rowBytes));
+    for (const char* view : {"composite", "mask", "split"}) {
+      SCOPED_TRACE(::testing::Message() << hostkit::PixelFormatName(format) << ", " << view);
+      host->ResetValues();
+      host->SetNumber("Luma/Start Threshold", 30.0);
+      host->SetNumber("Soften", 4.0);
+      host->SetNumber("Point 2 X Luma Curve", 100.0);
+      host->SetNumber("Point 2 Y Luma Curve", 160.0);
+      host->SetNumber("Point 3 X Luma Curve", 255.0);
+      host->SetNumber("Point 3 Y Luma Curve", 255.0);
+      if (std::string(view) == "mask") host->SetValue("Show Mask", "on");
+      if (std::string(view) == "split") host->SetValue("Show Split View", "on");
+      Frame fromReadOnly(format, kWidth, kHeight);
+      Frame fromWritable(format, kWidth, kHeight);
+      ASSERT_EQ(host->Render(readOnly, fromReadOnly).code, 0);
+      ASSERT_EQ(host->Render(writable, fromWritable).code, 0);
+      for (int32_t y = 0; y < kHeight; ++y) {
+        EXPECT_EQ(std::memcmp(fromReadOnly.Row(y), fromWritable.Row(y), rowBytes), 0)
+            << "row " << y;
+      }
+    }
+    munmap(mapping, bytes);
   }
 }
 
