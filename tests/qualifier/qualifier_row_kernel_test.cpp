@@ -269,9 +269,9 @@ TEST(QualifierRowKernel, VectorsOfOneLumaAndSaturationMatchThePerPixelKernels) {
   }
 }
 
-// Where luma leaves every pixel of a vector out, the kernels may skip the arc tangent; the mask
-// must still be the hue membership times that +0 or -0, signs of zero included, also for grey
-// pixels (hue -0) and chroma whose angle rounds to -0.
+// Where luma leaves every pixel of a vector out, the row and the per-pixel kernels may skip the
+// arc tangent; the mask must still be the hue membership times that +0 or -0, signs of zero
+// included, also for grey pixels (hue -0) and chroma whose angle rounds to -0.
 TEST(QualifierRowKernel, VectorsLeftOutByLumaKeepTheSignOfTheirZero) {
   const float chroma[][2] = {
       {0.0f, 0.0f},   {-0.0f, 0.0f},   {0.0f, -0.0f}, {-0.0f, -0.0f},
@@ -322,6 +322,10 @@ TEST(QualifierRowKernel, VectorsLeftOutByLumaKeepTheSignOfTheirZero) {
           ASSERT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(want))
               << "variant " << index << ", pixel " << i << " (U " << p[1] << ", V " << p[0]
               << ", Y " << p[2] << ")";
+          const float perPixel =
+              QualifierKernelTable[static_cast<size_t>(index)](&p[2], &p[1], &p[0], &s);
+          ASSERT_EQ(std::bit_cast<uint32_t>(perPixel), std::bit_cast<uint32_t>(want))
+              << "per-pixel kernel " << index << ", pixel " << i;
         }
       }
     }

@@ -33,7 +33,8 @@ struct PreparedQualifier {
   bool hueMayBeNegativeZero;
 };
 
-// The ranges and the exponent, all the per-pixel kernels read.
+// The ranges, the exponent and whether a hue membership can be -0: all the per-pixel kernels
+// read.
 inline PreparedQualifier PrepareQualifierRanges(const QualifierSettings& s) {
   PreparedQualifier p{};
   p.luma = PrepareRange(s.lumaStartThreshold - s.lumaStartSoftness, s.lumaStartThreshold,
@@ -42,6 +43,11 @@ inline PreparedQualifier PrepareQualifierRanges(const QualifierSettings& s) {
                               s.satEndThreshold, s.satEndThreshold + s.satEndSoftness, false);
   p.hue = PrepareHueRange(s);
   p.thinningExponent = ReciprocalEstimate(FastPow(10.0f, s.edgeThinning * kPercent));
+  // The mask procedure leaves out the hue where the other channels give +0 unless this is set,
+  // so the per-pixel kernels need it as much as the row kernels.
+  const float hueOfNegativeZero = ClampUnitLanes<ScalarLanes<float>>(
+      RangeMembershipLanes<ScalarLanes<float>, true>(p.hue, -0.0f));
+  p.hueMayBeNegativeZero = hueOfNegativeZero == 0.0f && std::signbit(hueOfNegativeZero);
   return p;
 }
 
@@ -54,8 +60,5 @@ inline PreparedQualifier PrepareQualifier(const QualifierSettings& s) {
       PrepareRangeDecisions(p.saturation, RangeInput::kSquaredMagnitude, kSaturationScale);
   p.hueArcs = PrepareHueArcs(p.hue);
   p.thinningKeepsOne = std::isfinite(p.thinningExponent);
-  const float hueOfNegativeZero = ClampUnitLanes<ScalarLanes<float>>(
-      RangeMembershipLanes<ScalarLanes<float>, true>(p.hue, -0.0f));
-  p.hueMayBeNegativeZero = hueOfNegativeZero == 0.0f && std::signbit(hueOfNegativeZero);
   return p;
 }
