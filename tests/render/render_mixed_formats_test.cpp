@@ -6,10 +6,13 @@
 #include <vxfx/vxfx_pixel_service.h>
 #include <vxfx/vxfx_suites.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "plugin_path.h"
 
@@ -128,6 +131,76 @@ TEST(RenderMixedFormats, LargerOutputPixelsRenderedInPlace) {
       Frame::Wrap(VX_PIXEL_FORMAT_BGRA_8U, kWidth, kHeight, shared.Row(0), shared.rowBytes());
   ASSERT_EQ(host.Render(sharedInput, shared).code, VX_ERR_NONE);
   ExpectSameRows(shared, expected);
+}
+
+// Frames laid over each other in one block of memory, in several ways. Without Soften every pixel
+// depends on its own input pixel alone, so the render must give what rendering each row alone
+// gives, row after row, from the input row as it stands when its turn comes: the whole input row
+// is read before its output row is written, whatever that overwrites.
+TEST(RenderMixedFormats, FramesSharingMemoryRenderEachRowFromItsWholeInputRow) {
+  struct Layout {
+    const char* what;
+    uint32_t input;
+    uint32_t output;
+    ptrdiff_t outputOffset;  // bytes from the input's first pixel to the output's
+    int32_t inputRowBytes;
+    int32_t outputRowBytes;
+  };
+  constexpr int32_t k8 = kWidth * 4;
+  constexpr int32_t k16 = kWidth * 8;
+  constexpr int32_t k32 = kWidth * 16;
+  const Layout layouts[] = {
+      {"in place", VX_PIXEL_FORMAT_VUYA_601_8U, VX_PIXEL_FORMAT_VUYA_601_8U, 0, k8, k8},
+      {"larger pixels in place", VX_PIXEL_FORMAT_BGRA_8U, VX_PIXEL_FORMAT_BGRA_32F, 0, k32, k32},
+      {"four pixels along", VX_PIXEL_FORMAT_BGRA_8U, VX_PIXEL_FORMAT_BGRA_8U, 16, k8, k8},
+      {"four pixels back", VX_PIXEL_FORMAT_BGRA_8U, VX_PIXEL_FORMAT_BGRA_8U, -16, k8, k8},
+      {"a longer output pitch", VX_PIXEL_FORMAT_BGRA_16U, VX_PIXEL_FORMAT_BGRA_16U, 0, k16,
+       k16 + 64},
+      {"a shorter output pitch", VX_PIXEL_FORMAT_BGRA_16U, VX_PIXEL_FORMAT_BGRA_16U, 64 * kHeight,
+       k16 + 64, k16},
+      {"smaller pixels one line along", VX_PIXEL_FORMAT_VUYA_709_32F, VX_PIXEL_FORMAT_VUYA_709_8U,
+       64, k32, k32},
+      {"the output a row down", VX_PIXEL_FORMAT_BGRA_32F, VX_PIXEL_FORMAT_BGRA_32F, k32, k32, k32},
+      {"the output a row up", VX_PIXEL_FORMAT_BGRA_32F, VX_PIXEL_FORMAT_BGRA_32F, -k32, k32, k32},
+  };
+  Host host(BuiltPluginPath());
+  StartLimitingHost(host);
+  host.SetValue("Soften", "0");
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.what);
+    constexpr ptrdiff_t kMargin = 2 * k32;
+    std::vector<unsigned char> block(size_t(kMargin) * 2 +
+                                     size_t(std::max(layout.inputRowBytes, layout.outputRowBytes)) *
+                                         (kHeight + 1));
+    unsigned char* inputPixels = block.data() + kMargin;
+    unsigned char* outputPixels = inputPixels + layout.outputOffset;
+    Frame picture(layout.input, kWidth, kHeight);
+    Fill(picture);
+    for (int32_t y = 0; y < kHeight; ++y) {
+      std::memcpy(inputPixels + ptrdiff_t(y) * layout.inputRowBytes, picture.Row(y),
+                  picture.rowDataBytes());
+    }
+
+    std::vector<unsigned char> expected = block;
+    Frame rowIn(layout.input, kWidth, 1);
+    Frame rowOut(layout.output, kWidth, 1);
+    for (int32_t y = 0; y < kHeight; ++y) {
+      const ptrdiff_t in = kMargin + ptrdiff_t(y) * layout.inputRowBytes;
+      const ptrdiff_t out = kMargin + layout.outputOffset + ptrdiff_t(y) * layout.outputRowBytes;
+      std::memcpy(rowIn.Row(0), expected.data() + in, rowIn.rowDataBytes());
+      ASSERT_EQ(host.Render(rowIn, rowOut).code, VX_ERR_NONE);
+      std::memcpy(expected.data() + out, rowOut.Row(0), rowOut.rowDataBytes());
+    }
+
+    const Frame input =
+        Frame::Wrap(layout.input, kWidth, kHeight, inputPixels, layout.inputRowBytes);
+    Frame output = Frame::Wrap(layout.output, kWidth, kHeight, outputPixels, layout.outputRowBytes);
+    ASSERT_EQ(host.Render(input, output).code, VX_ERR_NONE);
+    const auto differs = std::mismatch(block.begin(), block.end(), expected.begin());
+    EXPECT_EQ(differs.first, block.end())
+        << "first differing byte at " << (differs.first - block.begin()) - kMargin
+        << " from the input's first pixel";
+  }
 }
 
 // The left part of every row dark, where the luma window leaves whole runs of pixels out, the

@@ -234,12 +234,21 @@ bool FramesShareMemory(const void* source, int32_t sourceRowBytes, PixelFormat s
   return from.first < to.end && to.first < from.end;
 }
 
-// Whether the main pass may write a chunk before the rest of its row has been read: not when the
-// output pixels are larger than the input ones and the frames share memory, as the chunk's
-// output would overwrite input pixels further along the row.
+// Whether the main pass may write a chunk before the rest of its row has been read: not where the
+// frames share memory and an output row starts beyond its input row or has larger pixels, as a
+// chunk's output would then overwrite input pixels further along the row. Each output row must
+// come from its whole input row, as it stood before the row was worked.
 bool ChunksMayOverlap(const FrameJob& job) {
-  return PixelFormatBytes(job.destinationFormat) > PixelFormatBytes(job.sourceFormat) &&
-         job.framesShareMemory;
+  if (!job.framesShareMemory) return false;
+  if (PixelFormatBytes(job.destinationFormat) > PixelFormatBytes(job.sourceFormat)) return true;
+  // How far an output row starts beyond its input row changes by the same step from one row to
+  // the next, so the first and the last row bound it.
+  const auto firstRow = static_cast<int64_t>(reinterpret_cast<uintptr_t>(job.destination) -
+                                             reinterpret_cast<uintptr_t>(job.source));
+  const int64_t step =
+      static_cast<int64_t>(job.destinationRowBytes) - static_cast<int64_t>(job.sourceRowBytes);
+  const int64_t lastRow = firstRow + (static_cast<int64_t>(job.height) - 1) * step;
+  return firstRow > 0 || lastRow > 0;
 }
 
 // Whether a chunk that the composite leaves as it is may take the source's bytes instead: 8-bit
