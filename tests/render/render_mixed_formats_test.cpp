@@ -154,6 +154,10 @@ TEST(RenderMixedFormats, FramesSharingMemoryRenderEachRowFromItsWholeInputRow) {
       {"larger pixels in place", VX_PIXEL_FORMAT_BGRA_8U, VX_PIXEL_FORMAT_BGRA_32F, 0, k32, k32},
       {"four pixels along", VX_PIXEL_FORMAT_BGRA_8U, VX_PIXEL_FORMAT_BGRA_8U, 16, k8, k8},
       {"four pixels back", VX_PIXEL_FORMAT_BGRA_8U, VX_PIXEL_FORMAT_BGRA_8U, -16, k8, k8},
+      {"the working format, a pixel along", VX_PIXEL_FORMAT_VUYA_601_32F,
+       VX_PIXEL_FORMAT_VUYA_601_32F, 16, k32, k32},
+      {"the working format, a line back", VX_PIXEL_FORMAT_VUYA_601_32F,
+       VX_PIXEL_FORMAT_VUYA_601_32F, -64, k32, k32},
       {"a longer output pitch", VX_PIXEL_FORMAT_BGRA_16U, VX_PIXEL_FORMAT_BGRA_16U, 0, k16,
        k16 + 64},
       {"a shorter output pitch", VX_PIXEL_FORMAT_BGRA_16U, VX_PIXEL_FORMAT_BGRA_16U, 64 * kHeight,
@@ -196,9 +200,10 @@ TEST(RenderMixedFormats, FramesSharingMemoryRenderEachRowFromItsWholeInputRow) {
         Frame::Wrap(layout.input, kWidth, kHeight, inputPixels, layout.inputRowBytes);
     Frame output = Frame::Wrap(layout.output, kWidth, kHeight, outputPixels, layout.outputRowBytes);
     ASSERT_EQ(host.Render(input, output).code, VX_ERR_NONE);
-    const auto differs = std::mismatch(block.begin(), block.end(), expected.begin());
-    EXPECT_EQ(differs.first, block.end())
-        << "first differing byte at " << (differs.first - block.begin()) - kMargin
+    const auto differsAt =
+        size_t(std::mismatch(block.begin(), block.end(), expected.begin()).first - block.begin());
+    EXPECT_EQ(differsAt, block.size())
+        << "first differing byte at " << ptrdiff_t(differsAt) - kMargin
         << " from the input's first pixel";
   }
 }

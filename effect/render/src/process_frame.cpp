@@ -285,7 +285,11 @@ void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, f
                  const float* maskPlane) {
   const bool destinationIsWorking = job.destinationFormat == kWorkingPixelFormat;
   const bool bothWorking = destinationIsWorking && job.sourceFormat == kWorkingPixelFormat;
-  const int32_t chunk = bothWorking || ChunksMayOverlap(job) ? job.width : kChunk;
+  const bool chunksMayOverlap = ChunksMayOverlap(job);
+  const int32_t chunk = bothWorking || chunksMayOverlap ? job.width : kChunk;
+  // Rows in the working format are worked where they stand unless the output could overwrite
+  // their pixels before they are read; then the row is worked from a copy.
+  const bool worksCopiedRows = bothWorking && chunksMayOverlap;
   const ptrdiff_t destinationPixelBytes = PixelFormatBytes(job.destinationFormat);
   // A chunk is then one run of masks.
   const bool copiesUntouched = CopiesUntouchedChunks(job) && chunk <= kMaskRun;
@@ -310,7 +314,13 @@ void RunMainPass(const LumaCurveFilterRenderer& renderer, const FrameJob& job, f
         CopyChunk(job, destinationPixels, sourcePixels, chunkBytes);
         continue;
       }
-      const float* in = ReadWorkingPixels(sourceRow, job.sourceFormat, first, count, rowBuffer);
+      const float* in = nullptr;
+      if (worksCopiedRows) {
+        std::memcpy(rowBuffer, sourcePixels, static_cast<size_t>(count) * kWorkingPixelBytes);
+        in = rowBuffer;
+      } else {
+        in = ReadWorkingPixels(sourceRow, job.sourceFormat, first, count, rowBuffer);
+      }
       if (in == nullptr) continue;
       float* out = destinationIsWorking ? reinterpret_cast<float*>(destinationPixels) : rowBuffer;
       bool untouched = false;
