@@ -384,17 +384,24 @@ TEST_F(VideoRender, ContainersThatCountFramesGetTheSourceRate) {
   }
 }
 
+// Either field first, through ProRes, H.264 and MPEG-2: the frames and the stream both say which.
 TEST_F(VideoRender, InterlacedVideoIsEncodedInFields) {
-  Output(
-      "ffmpeg -y -v error -f lavfi -i testsrc2=size=64x48:rate=25:duration=0.24 -vf setfield=tff "
-      "-flags +ildct+ilme -field_order tt -c:v ffv1 in.mkv");
-  for (const std::string output : {"a.mov", "a.mp4", "a.ts"}) {
-    SCOPED_TRACE(output);
-    Output("$LC render in.mkv " + output + " -q");
-    EXPECT_EQ(Output("ffprobe -v error -select_streams v -show_entries "
-                     "frame=interlaced_frame,top_field_first -of default=nw=1 " +
-                     output + " | sort | uniq -c"),
-              "      6 interlaced_frame=1\n      6 top_field_first=1\n");
+  for (const std::string order : {"tt", "bb"}) {
+    const std::string top = order == "tt" ? "1" : "0";
+    Output(
+        "ffmpeg -y -v error -f lavfi -i testsrc2=size=64x48:rate=25:duration=0.24 -vf setfield=" +
+        std::string(order == "tt" ? "tff" : "bff") + " -flags +ildct+ilme -field_order " + order +
+        " -c:v ffv1 in.mkv");
+    for (const std::string output : {"a.mov", "a.mp4", "a.ts"}) {
+      SCOPED_TRACE(order + " into " + output);
+      Output("$LC render in.mkv " + output + " -q");
+      EXPECT_EQ(Output("ffprobe -v error -select_streams v -show_entries "
+                       "frame=interlaced_frame,top_field_first -of default=nw=1 " +
+                       output + " | sort | uniq -c"),
+                "      6 interlaced_frame=1\n      6 top_field_first=" + top + "\n");
+      // A transport stream lists its stream once more under its program.
+      EXPECT_EQ(Probe("stream=field_order", output).substr(0, 2), order);
+    }
   }
 }
 

@@ -183,6 +183,10 @@ bool IsInterlaced(AVFieldOrder order) {
   return order != AV_FIELD_PROGRESSIVE && order != AV_FIELD_UNKNOWN;
 }
 
+// Whether the top field is shown first; a field order named by the field coded first and then
+// the one shown first, as the libraries' own encoders write them (top first as "TB").
+bool ShowsTopFieldFirst(AVFieldOrder order) { return order == AV_FIELD_TT || order == AV_FIELD_TB; }
+
 bool IsRgbFormat(AVPixelFormat format) {
   const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
   return d != nullptr && (d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) != 0;
@@ -207,6 +211,12 @@ void SetEncoderOptions(AVCodecContext& encoder, const VideoEncoding& encoding) {
   }
   if (IsInterlaced(encoder.field_order) && CodesFields(*encoder.codec)) {
     encoder.flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+    // x264 takes its field order when it starts and codes the top field first unless told
+    // otherwise; the frames' own flags come too late for its picture timing.
+    if (IsNamed(*encoder.codec, {"libx264", "libx264rgb"}) &&
+        !ShowsTopFieldFirst(encoder.field_order)) {
+      av_opt_set(encoder.priv_data, "x264-params", "bff=1", 0);
+    }
   }
   QuietEncoderLog(encoder);
   if (encoding.crf) {
@@ -598,7 +608,7 @@ void VideoOutput::Write(const MediaFrame& frame) {
   picture->color_trc = target_.transfer;
   picture->chroma_location = target_.chromaLocation;
   picture->interlaced_frame = IsInterlaced(target_.fieldOrder);
-  picture->top_field_first = target_.fieldOrder == AV_FIELD_TT || target_.fieldOrder == AV_FIELD_TB;
+  picture->top_field_first = ShowsTopFieldFirst(target_.fieldOrder);
   durations_[picture->pts] = picture->pkt_duration;
   ++written_;
   Check(avcodec_send_frame(encoder_.get(), picture.get()),
