@@ -191,6 +191,30 @@ TEST_F(VideoRender, FramesStreamsTimeStampsAndTagsSurviveTheRoundTrip) {
   }
 }
 
+// Frames of an MPEG program stream may come without a time stamp (here all but the first, in
+// larger pictures the last): each follows the frame before it by that frame's duration, in
+// containers that keep the source's times as in those that count frames.
+TEST_F(VideoRender, FramesWithoutATimeStampFollowTheOneBefore) {
+  Output(
+      "ffmpeg -y -v error -f lavfi -i testsrc2=size=48x32:rate=25:duration=0.24 -c:v mpeg2video "
+      "in.mpeg");
+  const std::string frames = "ffprobe -v error -select_streams v -of default=nw=1:nk=1 ";
+  const std::vector<std::string> source =
+      media_test::Lines(Output(frames + "-show_entries frame=pts in.mpeg"));
+  ASSERT_EQ(source.size(), 6u);
+  ASSERT_EQ(source.back(), "N/A") << "the source's last frame has a time stamp after all";
+  for (const std::string output : {"out.mkv", "out.nut", "out.mp4"}) {
+    SCOPED_TRACE(output);
+    Output("$LC render in.mpeg " + output + " -q");
+    const std::vector<std::string> times =
+        media_test::Lines(Output(frames + "-show_entries frame=pts_time " + output));
+    ASSERT_EQ(times.size(), 6u);
+    for (size_t i = 1; i < times.size(); ++i) {
+      EXPECT_NEAR(std::stod(times[i]) - std::stod(times[i - 1]), 0.04, 1e-6) << "frame " << i;
+    }
+  }
+}
+
 // A Matroska file's attachments (a font for its subtitles) and chapters go on with it.
 TEST_F(VideoRender, AttachmentsAndChaptersAreKept) {
   std::ofstream(Path("font.ttf")) << "not really a font, but bytes to carry";

@@ -610,14 +610,22 @@ void VideoOutput::Write(const MediaFrame& frame) {
   picture->interlaced_frame = IsInterlaced(target_.fieldOrder);
   picture->top_field_first = ShowsTopFieldFirst(target_.fieldOrder);
   durations_[picture->pts] = picture->pkt_duration;
-  ++written_;
   Check(avcodec_send_frame(encoder_.get(), picture.get()),
         "encoding frame " + std::to_string(frame.number));
   WritePackets();
 }
 
 int64_t VideoOutput::EncoderTimestamp(const MediaFrame& frame) {
-  if (!countsFrames_) return frame.timestamp ? *frame.timestamp : written_;
+  if (!countsFrames_) {
+    // A frame the source gave no time stamp follows the one before it by that one's duration,
+    // as far as the source says it lasted.
+    const int64_t pts = frame.timestamp ? *frame.timestamp
+                        : lastPts_      ? *lastPts_ + std::max<int64_t>(1, lastDuration_)
+                                        : 0;
+    lastPts_ = pts;
+    lastDuration_ = frame.duration;
+    return pts;
+  }
   int64_t pts = lastPts_ ? *lastPts_ + 1 : 0;
   bool moved = false;
   if (frame.timestamp) {

@@ -69,12 +69,12 @@ class VideoOutput {
   std::vector<AVRational> copiedTimeBases_;  // per input stream
   std::shared_ptr<CopiedPackets> copied_;
   std::map<int64_t, int64_t> durations_;  // frame time stamp to duration, until encoded
-  int64_t written_ = 0;
-  AVRational sourceTimeBase_{1, 25};  // the frames' time stamps and durations
-  bool countsFrames_ = false;         // the encoder's time base is one frame of the rate
+  AVRational sourceTimeBase_{1, 25};      // the frames' time stamps and durations
+  bool countsFrames_ = false;             // the encoder's time base is one frame of the rate
   std::optional<int64_t> firstTimestamp_;
   int64_t firstPts_ = 0;
   std::optional<int64_t> lastPts_;
+  int64_t lastDuration_ = 0;  // the source's duration of the frame at lastPts_
   bool warnedMoved_ = false;
 };
 
