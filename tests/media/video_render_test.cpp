@@ -237,6 +237,19 @@ TEST_F(VideoRender, AttachmentsAndChaptersAreKept) {
             Probe("stream_tags=filename,mimetype", "in.mkv", "t"));
   const std::string chapters = "ffprobe -v error -show_chapters -of csv=p=0 ";
   EXPECT_EQ(Output(chapters + "out.mkv"), Output(chapters + "in.mkv"));
+  // QuickTime keeps its chapters in a text track, which the demuxer shows as a data stream it
+  // reads nothing from: the chapters go on, into QuickTime (which writes such a track again) as
+  // into Matroska.
+  Output(
+      "ffmpeg -y -v error -f lavfi -i testsrc2=size=48x32:rate=25:duration=0.24 "
+      "-i chapters.txt -map 0 -map_chapters 1 -c:v prores_ks in.mov");
+  const std::string times =
+      "ffprobe -v error -show_entries chapter=start_time,end_time:chapter_tags=title -of csv=p=0 ";
+  for (const std::string output : {"out.mov", "out.mkv"}) {
+    SCOPED_TRACE(output);
+    Output("$LC render in.mov " + output + " -q");
+    EXPECT_EQ(Output(times + output), Output(times + "in.mov"));
+  }
   // A container without attachments refuses them rather than dropping them.
   const RunResult intoMp4 = media_test::Shell(dir_.string(), "$LC render in.mkv out.mp4 -q");
   EXPECT_NE(intoMp4.exitCode, 0);

@@ -530,6 +530,9 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
           in->codecpar->codec_type != AVMEDIA_TYPE_ATTACHMENT) {
         continue;
       }
+      // A stream the demuxer itself reads no packets of: a QuickTime chapter track, whose
+      // chapters go on as the file's chapters, from which the muxer writes its own track.
+      if (in->discard == AVDISCARD_ALL) continue;
       if (!HoldsStream(*container, *in->codecpar)) {
         throw OutputFailure(path, "a " + std::string(container->name) + " file cannot hold " +
                                       StreamName(*in->codecpar, static_cast<int>(i)));
