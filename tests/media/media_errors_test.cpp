@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vxfx/vxfx_suites.h>
@@ -202,6 +203,52 @@ TEST_F(MediaErrors, SignalStopsTheRenderAndRemovesTheOutput) {
     std::filesystem::remove(errors);
     ExpectOnlyInputs();
   }
+}
+
+// Raw frames out to a pipe whose reader stopped reading: the render waits on the full pipe when
+// the signal comes, and must stop at once all the same, with the signal's exit status.
+TEST_F(MediaErrors, SignalStopsARenderWaitingOnAStalledOutputPipe) {
+  Ok("ffmpeg -v error -f lavfi -i testsrc2=size=320x240:rate=25:duration=1 -c:v ffv1 big.mkv");
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const std::string program = cli_test::BuildDir() + "/lumacurve";
+  const std::string input = Path("big.mkv");
+  std::vector<std::string> argvText = {program, "render", input, "-", "-q", "-j", "2"};
+  std::vector<char*> argv;
+  for (std::string& arg : argvText) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  // The render writes far more than the pipe holds: once the pipe is half full and a while has
+  // passed, the render waits on it.
+  const int capacity = fcntl(pipeEnds[0], F_GETPIPE_SZ);
+  int unread = 0;
+  for (int i = 0; i < 500 && unread < capacity / 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(ioctl(pipeEnds[0], FIONREAD, &unread), 0);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the render ended before the signal";
+  kill(pid, SIGTERM);
+  bool ended = false;
+  for (int i = 0; i < 300 && !ended; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // Closing the pipe ends a render that did not stop, for the test to go on.
+  close(pipeEnds[0]);
+  if (!ended) waitpid(pid, &status, 0);
+  EXPECT_TRUE(ended) << "the render went on for 3 s after the signal";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 143);
 }
 
 TEST_F(MediaErrors, FailedWritesAndShortFramesLeaveNoOutput) {

@@ -3,6 +3,8 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -15,12 +17,19 @@ namespace {
 std::atomic<int> g_signal{0};
 // The thread that reads the input; set once before the handlers are installed.
 pthread_t g_readingThread;
+// The kernel's id of the thread writing standard output while it writes, or 0. The signal goes
+// to it by that id, which the kernel answers with an error once the thread is gone, where a
+// pthread_t of a thread that ended may not be used at all.
+std::atomic<pid_t> g_writingThread{0};
 
 // A signal that lands on another thread (a renderer, a codec's worker) is passed on to the
-// reading thread, so that a read blocked on a pipe returns there.
+// reading thread, so that a read blocked on a pipe returns there, and to a thread writing
+// standard output, whose reader may have stopped reading.
 extern "C" void NoteSignal(int signalNumber) {
   g_signal.store(signalNumber);
   if (!pthread_equal(pthread_self(), g_readingThread)) pthread_kill(g_readingThread, signalNumber);
+  const pid_t writer = g_writingThread.load();
+  if (writer != 0 && writer != gettid()) syscall(SYS_tgkill, getpid(), writer, signalNumber);
 }
 
 }  // namespace
@@ -47,6 +56,10 @@ void WatchForInterruption() {
   // that would leave the output in progress behind.
   signal(SIGPIPE, SIG_IGN);
 }
+
+WritesWatched::WritesWatched() { g_writingThread.store(gettid()); }
+
+WritesWatched::~WritesWatched() { g_writingThread.store(0); }
 
 int InterruptingSignal() { return g_signal.load(); }
 

@@ -20,6 +20,16 @@ struct Interrupted {
 // reader that went away makes writes fail with an error instead of killing the process.
 void WatchForInterruption();
 
+// While one lives, a signal is passed on to the thread that made it as well, so that a write of
+// that thread's blocked on a pipe that stopped draining returns.
+class WritesWatched {
+ public:
+  WritesWatched();
+  ~WritesWatched();
+  WritesWatched(const WritesWatched&) = delete;
+  WritesWatched& operator=(const WritesWatched&) = delete;
+};
+
 // The signal received since WatchForInterruption, or 0.
 int InterruptingSignal();
 

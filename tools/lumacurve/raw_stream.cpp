@@ -49,14 +49,14 @@ size_t ReadFully(std::byte* data, size_t size) {
   return done;
 }
 
+// A write blocked on a reader that stopped reading returns to a signal (see WritesWatched), with
+// what it wrote so far or with EINTR; the loop then looks at the signals before writing on.
 void WriteFully(const std::byte* data, size_t size) {
   size_t done = 0;
   while (done < size) {
+    ThrowIfInterrupted();
     const ssize_t put = write(STDOUT_FILENO, data + done, size - done);
-    if (put < 0 && errno == EINTR) {
-      ThrowIfInterrupted();
-      continue;
-    }
+    if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
       throw std::runtime_error(std::string("cannot write standard output: ") +
                                std::strerror(errno));
@@ -109,6 +109,7 @@ FrameSink MakeRawOutputSink() {
   FrameSink sink;
   sink.write = [](MediaFrame& media) {
     const hostkit::Frame& frame = media.frame;
+    const WritesWatched watched;
     for (int32_t y = 0; y < frame.height(); ++y) WriteFully(frame.Row(y), frame.rowDataBytes());
   };
   sink.finish = [] {};
