@@ -489,6 +489,19 @@ TEST_F(VideoRender, AlphaTheEncoderCannotHoldIsWarnedAbout) {
   const RunResult mov = Run("$LC render in.mkv out.mov -q");
   ASSERT_EQ(mov.exitCode, 0) << mov.err;
   EXPECT_EQ(mov.err, "");
+  // A picture sequence whose first picture is opaque gets a video without alpha; a picture with
+  // alpha further on is said to lose it, once, at any job count.
+  MakeClip("opaque.mkv", "yuv420p", "bt709", "-an");
+  Output("$LC render opaque.mkv seq.%04d.png -q");
+  Output("oiiotool seq.0002.png -ch R,G,B,A=0.5 -o seq.0002.png");
+  for (const std::string jobs : {"1", "3"}) {
+    const RunResult video = Run("$LC render seq.%04d.png out.mkv -q -j " + jobs);
+    ASSERT_EQ(video.exitCode, 0) << video.err;
+    EXPECT_EQ(video.err,
+              "lumacurve: warning: \"out.mkv\": frame 2 holds alpha, which the video's bgr0, "
+              "chosen from the first frame, cannot hold: the alpha is left out (--pix-fmt chooses "
+              "another)\n");
+  }
 }
 
 // The libraries' log is off, but libx265 prints through a log of its own.

@@ -11,8 +11,9 @@
 namespace lumacurve {
 namespace {
 
-std::mutex& CaptureLock() {
-  static std::mutex lock;
+// Recursive, as a capture's own thread may write a message while the capture lasts.
+std::recursive_mutex& CaptureLock() {
+  static std::recursive_mutex lock;
   return lock;
 }
 
@@ -60,6 +61,11 @@ StandardErrorCapture::~StandardErrorCapture() {
     if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stderr);
   }
   if (active_) CaptureLock().unlock();
+}
+
+StandardErrorLine::~StandardErrorLine() {
+  const std::lock_guard lock(CaptureLock());
+  std::cerr << str() << std::flush;
 }
 
 }  // namespace lumacurve

@@ -2,6 +2,7 @@
 // handler) are run under this capture, so that what they say joins the tool's one error line.
 #pragma once
 
+#include <sstream>
 #include <string>
 
 namespace lumacurve {
@@ -24,6 +25,17 @@ class StandardErrorCapture {
   bool active_;
   int savedError_ = -1;
   int captureFile_ = -1;
+};
+
+// A message for standard error, put together with << and written whole at the end of the
+// statement, never into a capture another thread holds (where it would be taken for that library's
+// words): `StandardErrorLine() << "lumacurve: warning: ..." << '\n';`
+class StandardErrorLine : public std::ostringstream {
+ public:
+  StandardErrorLine() = default;
+  ~StandardErrorLine() override;
+  StandardErrorLine(const StandardErrorLine&) = delete;
+  StandardErrorLine& operator=(const StandardErrorLine&) = delete;
 };
 
 }  // namespace lumacurve

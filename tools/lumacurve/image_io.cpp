@@ -23,7 +23,6 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
-#include <iostream>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -289,17 +288,17 @@ void WarnAboutUnusedChannels(const std::string& path, const OIIO::ImageSpec& ima
   }
   static std::atomic<bool> warned{false};
   if (unused.empty() || warned.exchange(true)) return;
-  std::cerr << "lumacurve: warning: \"" << path << "\": channel"
-            << (unused.find(',') == std::string::npos ? " " : "s ") << unused
-            << " left out (a render holds colour and alpha only)\n";
+  StandardErrorLine() << "lumacurve: warning: \"" << path << "\": channel"
+                      << (unused.find(',') == std::string::npos ? " " : "s ") << unused
+                      << " left out (a render holds colour and alpha only)\n";
 }
 
 // Says once per run that a file holds more pictures than the first, which alone is rendered.
 void WarnAboutFurtherImages(const std::string& path, OIIO::ImageInput& input) {
   static std::atomic<bool> warned{false};
   if (!input.seek_subimage(1, 0) || warned.exchange(true)) return;
-  std::cerr << "lumacurve: warning: \"" << path
-            << "\" holds more than one picture; only the first is rendered\n";
+  StandardErrorLine() << "lumacurve: warning: \"" << path
+                      << "\" holds more than one picture; only the first is rendered\n";
 }
 
 // The writers that keep a picture's orientation. Others drop it (PNG's), or, as DPX's, store it
@@ -312,9 +311,10 @@ bool HoldsOrientation(std::string_view format) {
 void WarnAboutLostOrientation(const std::string& path, int orientation) {
   static std::atomic<bool> warned{false};
   if (warned.exchange(true)) return;
-  std::cerr << "lumacurve: warning: \"" << path << "\": its format holds no orientation: the "
-            << "picture is written as stored, without the turn or flip its source asks for "
-            << "(orientation " << orientation << ")\n";
+  StandardErrorLine()
+      << "lumacurve: warning: \"" << path << "\": its format holds no orientation: the "
+      << "picture is written as stored, without the turn or flip its source asks for "
+      << "(orientation " << orientation << ")\n";
 }
 
 // Tags that describe the picture rather than its encoding, which a writer of another format or
@@ -390,8 +390,8 @@ ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& description,
   if (input.has_error()) {
     const std::string complaint = OneLine(input.geterror());
     if (complaint.find("Premature end") != std::string::npos) throw ReadFailure(path, complaint);
-    std::cerr << "lumacurve: warning: \"" << path << "\": " << complaint
-              << "; the picture may be damaged\n";
+    StandardErrorLine() << "lumacurve: warning: \"" << path << "\": " << complaint
+                        << "; the picture may be damaged\n";
   }
   const ChannelMap map = MapChannels(description);
   // The effect host's own limit (LUMACURVE_MAX_PIXELS) may stand below the one checked before.

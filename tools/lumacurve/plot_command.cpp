@@ -10,6 +10,7 @@
 #include "curve_order_warning.h"
 #include "curve_plot.h"
 #include "effect_host.h"
+#include "error_capture.h"
 #include "image_io.h"
 #include "keyframes.h"
 #include "param_setting.h"
@@ -37,8 +38,9 @@ void RunPlotCommand(const PlotRequest& request, const std::string& pluginPath) {
         KeyframesOfPreset(*request.preset, request.settings, host->params());
     if (!keyframes.tracks.empty()) {
       const hostkit::ParamInfo* animated = host->params().AtIndex(keyframes.tracks.front().index);
-      std::cerr << "lumacurve: warning: the plot leaves the keyframes out; \"" << *request.preset
-                << "\" animates \"" << (animated != nullptr ? animated->path : "?") << "\"\n";
+      StandardErrorLine() << "lumacurve: warning: the plot leaves the keyframes out; \""
+                          << *request.preset << "\" animates \""
+                          << (animated != nullptr ? animated->path : "?") << "\"\n";
     }
   }
 

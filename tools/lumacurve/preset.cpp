@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "acv_curve.h"
+#include "error_capture.h"
 #include "input_checks.h"
 #include "param_setting.h"
 
@@ -63,15 +63,15 @@ void ApplyPreset(const std::string& path, const hostkit::ParamModel& model,
     throw PresetFailure(path, std::string("not valid JSON: ") + error.what());
   }
   for (const std::string& name : repeated) {
-    std::cerr << "lumacurve: warning: preset \"" << path << "\": \"" << name
-              << "\" stands twice in one object; the later one holds\n";
+    StandardErrorLine() << "lumacurve: warning: preset \"" << path << "\": \"" << name
+                        << "\" stands twice in one object; the later one holds\n";
   }
   // A misspelt member would otherwise be dropped without a word.
   if (preset.is_object()) {
     for (const auto& [member, value] : preset.items()) {
       if (member != "parameters" && member != "keyframes") {
-        std::cerr << "lumacurve: warning: preset \"" << path << "\": member \"" << member
-                  << "\" is not read (a preset holds \"parameters\" and \"keyframes\")\n";
+        StandardErrorLine() << "lumacurve: warning: preset \"" << path << "\": member \"" << member
+                            << "\" is not read (a preset holds \"parameters\" and \"keyframes\")\n";
       }
     }
   }
@@ -88,9 +88,9 @@ void ApplyPreset(const std::string& path, const hostkit::ParamModel& model,
       const hostkit::ParamInfo& param = FindSettableParam(model, key);
       const auto [earlier, first] = setBy.try_emplace(param.index, key);
       if (!first) {
-        std::cerr << "lumacurve: warning: preset \"" << path << "\": \"" << earlier->second
-                  << "\" and \"" << key << "\" both set \"" << param.path
-                  << "\"; the later one holds\n";
+        StandardErrorLine() << "lumacurve: warning: preset \"" << path << "\": \""
+                            << earlier->second << "\" and \"" << key << "\" both set \""
+                            << param.path << "\"; the later one holds\n";
         earlier->second = key;
       }
       if (value.is_number()) {

@@ -21,6 +21,7 @@
 #include "curve_order_warning.h"
 #include "curve_points.h"
 #include "effect_host.h"
+#include "error_capture.h"
 #include "frame_pattern.h"
 #include "image_io.h"
 #include "input_checks.h"
@@ -421,7 +422,7 @@ void WarnAboutCurveOrderOverFrames(const hostkit::ParamValues& values, const Key
     hostkit::ParamValues atFrame = values;
     ApplyKeyframes(keyframes, frame, atFrame);
     if (const std::optional<std::string> warning = CurveOrderWarning(UsedCurvePoints(atFrame))) {
-      std::cerr << "lumacurve: warning: at frame " << frame << ", " << *warning << '\n';
+      StandardErrorLine() << "lumacurve: warning: at frame " << frame << ", " << *warning << '\n';
       return;
     }
   }

@@ -12,9 +12,9 @@ extern "C" {
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <stdexcept>
 
+#include "error_capture.h"
 #include "input_checks.h"
 #include "interruption.h"
 
@@ -64,8 +64,8 @@ const AVCodec* Vp9AlphaDecoder(const std::string& path, const AVStream& stream) 
     missing = "is decoded only beside 8-bit 4:2:0 video";
   }
   if (missing.empty()) return libvpx;
-  std::cerr << "lumacurve: warning: \"" << path << "\": its VP9 alpha " << missing
-            << ": the video is read without alpha\n";
+  StandardErrorLine() << "lumacurve: warning: \"" << path << "\": its VP9 alpha " << missing
+                      << ": the video is read without alpha\n";
   return nullptr;
 }
 
@@ -185,13 +185,14 @@ std::optional<int64_t> VideoInput::expectedFrames() const {
 
 void VideoInput::WarnAboutDamage() const {
   if (damaged_ > 0) {
-    std::cerr << "lumacurve: warning: \"" << path_ << "\": " << damaged_ << " frame"
-              << (damaged_ == 1 ? "" : "s") << " (the first is frame " << firstDamaged_
-              << ") decoded with errors the decoder covered up; the file may be damaged\n";
+    StandardErrorLine()
+        << "lumacurve: warning: \"" << path_ << "\": " << damaged_ << " frame"
+        << (damaged_ == 1 ? "" : "s") << " (the first is frame " << firstDamaged_
+        << ") decoded with errors the decoder covered up; the file may be damaged\n";
   } else if (const int64_t errors = decoderErrors.load() - decoderErrorsBefore_; errors > 0) {
-    std::cerr << "lumacurve: warning: \"" << path_ << "\": the decoder met " << errors << " error"
-              << (errors == 1 ? "" : "s")
-              << " it got past and covered up; the file may be damaged\n";
+    StandardErrorLine() << "lumacurve: warning: \"" << path_ << "\": the decoder met " << errors
+                        << " error" << (errors == 1 ? "" : "s")
+                        << " it got past and covered up; the file may be damaged\n";
   }
   // Where the decoded video ended against where the stream says it ends: time rather than a
   // count, since an edit list leaves frames of the count out and a variable rate gives frames of
@@ -203,17 +204,17 @@ void VideoInput::WarnAboutDamage() const {
     const double reached = static_cast<double>(*reachedEnd_) * av_q2d(stream->time_base);
     const double frame = 1.0 / av_q2d(frameRate());
     if (reached + 1.5 * frame < *declaredEnd) {
-      std::cerr << "lumacurve: warning: \"" << path_ << "\" ended after " << decoded_
-                << " frames, at " << FormatSeconds(reached)
-                << " s, where its header says the video lasts until " << FormatSeconds(*declaredEnd)
-                << " s; the file may be cut short\n";
+      StandardErrorLine() << "lumacurve: warning: \"" << path_ << "\" ended after " << decoded_
+                          << " frames, at " << FormatSeconds(reached)
+                          << " s, where its header says the video lasts until "
+                          << FormatSeconds(*declaredEnd) << " s; the file may be cut short\n";
     }
     return;
   }
   if (stream->nb_frames > 0 && decoded_ < stream->nb_frames) {
-    std::cerr << "lumacurve: warning: \"" << path_ << "\" ended after " << decoded_
-              << " frames, where its header declares " << stream->nb_frames
-              << "; the file may be cut short\n";
+    StandardErrorLine() << "lumacurve: warning: \"" << path_ << "\" ended after " << decoded_
+                        << " frames, where its header declares " << stream->nb_frames
+                        << "; the file may be cut short\n";
   }
 }
 

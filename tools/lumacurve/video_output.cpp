@@ -12,7 +12,6 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -448,18 +447,19 @@ VideoOutput::VideoOutput(const std::string& path, const VideoEncoding& encoding,
   }
   if (PixelFormatHasAlpha(ReferenceFormat(facts.picture)) &&
       !PixelFormatHasAlpha(target_.pixelFormat)) {
-    std::cerr << "lumacurve: warning: \"" << path << "\": " << codec->name << " video in "
-              << av_get_pix_fmt_name(target_.pixelFormat)
-              << " holds no alpha: the alpha is left out\n";
+    alphaLeftOut_ = true;
+    StandardErrorLine() << "lumacurve: warning: \"" << path << "\": " << codec->name << " video in "
+                        << av_get_pix_fmt_name(target_.pixelFormat)
+                        << " holds no alpha: the alpha is left out\n";
   }
   // Such a file is read back as untagged YUV, which is studio range, so full-range levels are
   // written in studio range to read back as they are meant. (A "yuvj" format is full range by its
   // name alone; grey keeps its codes, which readers take as full range whatever its tag.)
   if (IsYuvFormat(target_.pixelFormat) && !IsFullRange(AVCOL_RANGE_MPEG, target_.pixelFormat) &&
       IsFullRange(target_.range, target_.pixelFormat) && !KeepsFullRange(*container, codec->id)) {
-    std::cerr << "lumacurve: warning: \"" << path << "\": a " << container->name << " file of "
-              << codec->name
-              << " video keeps no full range: the video is written in studio range\n";
+    StandardErrorLine() << "lumacurve: warning: \"" << path << "\": a " << container->name
+                        << " file of " << codec->name
+                        << " video keeps no full range: the video is written in studio range\n";
     target_.range = AVCOL_RANGE_MPEG;
   }
   encoder_.reset(avcodec_alloc_context3(codec));
@@ -597,6 +597,16 @@ void VideoOutput::Write(const MediaFrame& frame) {
                                                 ", the video " + std::to_string(target_.width) +
                                                 "x" + std::to_string(target_.height));
   }
+  // The video's pixel format comes from the first frame; a picture of a sequence further on may
+  // hold alpha all the same.
+  if (frame.hasAlpha && !alphaLeftOut_ && !PixelFormatHasAlpha(target_.pixelFormat)) {
+    alphaLeftOut_ = true;
+    StandardErrorLine()
+        << "lumacurve: warning: \"" << file_.targetPath() << "\": frame " << frame.number
+        << " holds alpha, which the video's " << av_get_pix_fmt_name(target_.pixelFormat)
+        << ", chosen from the first frame, cannot hold: the alpha is left out (--pix-fmt "
+           "chooses another)\n";
+  }
   WriteCopiedPackets();
   AvFramePtr picture = converter_->Convert(frame.frame);
   picture->pts = EncoderTimestamp(frame);
@@ -650,11 +660,11 @@ int64_t VideoOutput::EncoderTimestamp(const MediaFrame& frame) {
   }
   if (moved && !warnedMoved_) {
     warnedMoved_ = true;
-    std::cerr << "lumacurve: warning: \"" << file_.targetPath() << "\": a "
-              << container_->oformat->name << " file of " << encoder_->codec->name
-              << " video keeps one frame rate: frames off its grid of "
-              << RateText(av_inv_q(encoder_->time_base))
-              << " fps (a variable rate) are moved to the nearest free frame\n";
+    StandardErrorLine() << "lumacurve: warning: \"" << file_.targetPath() << "\": a "
+                        << container_->oformat->name << " file of " << encoder_->codec->name
+                        << " video keeps one frame rate: frames off its grid of "
+                        << RateText(av_inv_q(encoder_->time_base))
+                        << " fps (a variable rate) are moved to the nearest free frame\n";
   }
   lastPts_ = pts;
   return pts;

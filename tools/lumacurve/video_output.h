@@ -76,6 +76,7 @@ class VideoOutput {
   std::optional<int64_t> lastPts_;
   int64_t lastDuration_ = 0;  // the source's duration of the frame at lastPts_
   bool warnedMoved_ = false;
+  bool alphaLeftOut_ = false;  // said so once, for the whole video
 };
 
 FrameSink MakeVideoSink(std::shared_ptr<VideoOutput> output);
