@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 
 #include "cli_test_support.h"
 
@@ -88,14 +89,18 @@ TEST_F(HostileInputs, DevicesAndPipesAreNotRead) {
 }
 
 // Cut short, each kind of file fails in one line that says why: a TIFF's strips (whose threaded
-// decoding crashed in zlib), a JPEG (whose reader fills in what is missing) and a DPX (whose
-// reader says nothing) too.
+// decoding crashed in zlib), an uncompressed TIFF (whose reader leaves what it cannot read black),
+// a JPEG (whose reader fills in what is missing) and a DPX (whose reader says nothing) too.
 TEST_F(HostileInputs, ATruncatedPictureIsOneLine) {
-  for (const char* extension : {"png", "tif", "jpg", "dpx"}) {
-    SCOPED_TRACE(extension);
-    const std::string card = Path(std::string("card.") + extension);
-    const std::string cut = Path(std::string("cut.") + extension);
+  for (const std::string kind : {"png", "tif", "uncompressed tif", "jpg", "dpx"}) {
+    SCOPED_TRACE(kind);
+    const std::string extension = kind.substr(kind.rfind(' ') + 1);
+    const std::string card = Path("card." + extension);
+    const std::string cut = Path("cut." + extension);
     ASSERT_EQ(RunLumacurve({"testcard", card, "--size", "320x180"}).exitCode, 0);
+    if (kind.find("uncompressed") != std::string::npos) {
+      ASSERT_EQ(std::system(("oiiotool " + card + " --compression none -o " + card).c_str()), 0);
+    }
     std::vector<std::byte> bytes = cli_test::ReadBytes(card);
     bytes.resize(bytes.size() / 3);
     cli_test::WriteBytes(cut, bytes);

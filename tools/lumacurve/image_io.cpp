@@ -386,10 +386,15 @@ ImageFrame ReadAs(OIIO::ImageInput& input, const OIIO::ImageSpec& description,
   if (!input.read_image(0, 0, 0, description.nchannels, type, stored.data())) {
     throw ReadFailure(path, WithPrinted(input.geterror(), capture));
   }
-  // A reader may finish and still have complained: JPEG's fills in what a cut file lacks.
+  // A reader may finish and still have complained: JPEG's fills in what a cut file lacks, and
+  // TIFF's leaves the strips it could not read black, with a complaint for each.
   if (input.has_error()) {
-    const std::string complaint = OneLine(input.geterror());
-    if (complaint.find("Premature end") != std::string::npos) throw ReadFailure(path, complaint);
+    const std::string complaints = input.geterror();
+    if (complaints.find("Premature end") != std::string::npos ||
+        complaints.find("Read error") != std::string::npos) {
+      throw ReadFailure(path, complaints.substr(0, complaints.find('\n')));
+    }
+    const std::string complaint = OneLine(complaints);
     StandardErrorLine() << "lumacurve: warning: \"" << path << "\": " << complaint
                         << "; the picture may be damaged\n";
   }
