@@ -407,7 +407,8 @@ TEST_F(RenderParity, PictureAttributesAreKeptAndWhatIsLeftOutIsNamed) {
 
 // A picture's alpha goes out of an untouched render as it came in: associated alpha stays
 // associated in a TIFF, and where a format holds only unassociated alpha its writer divides the
-// colour by alpha; unassociated alpha stays as it was.
+// colour by alpha; unassociated alpha stays as it was, but for OpenEXR, which holds only
+// associated alpha.
 TEST_F(RenderParity, AlphaKeepsItsKind) {
   const std::vector<uint8_t> premultiplied = {50, 25, 10, 128};
   const auto write = [&](const std::string& name, bool associated) {
@@ -432,6 +433,9 @@ TEST_F(RenderParity, AlphaKeepsItsKind) {
       {"associated.tif", "associated-out.tif", true, premultiplied, 0},
       {"associated.tif", "associated-out.png", false, {100, 50, 20, 128}, 1},
       {"unassociated.tif", "unassociated-out.tif", false, premultiplied, 0},
+      // OpenEXR holds only associated alpha: unassociated colour is multiplied by alpha there.
+      {"associated.tif", "associated-out.exr", true, premultiplied, 0},
+      {"unassociated.tif", "unassociated-out.exr", true, {25, 13, 5, 128}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);

@@ -238,6 +238,24 @@ std::vector<Sample> BgraToStored(const hostkit::Frame& frame, int colourChannels
   return stored;
 }
 
+// The samples as BgraToStored orders them, on a scale of 0 to 1 (scale: the samples' full
+// level), with the colour multiplied by alpha: what a format that holds only associated alpha
+// takes from a picture whose alpha was not.
+template <class Sample>
+std::vector<float> AssociatedSamples(const hostkit::Frame& frame, int colourChannels, float scale) {
+  const std::vector<Sample> stored = BgraToStored<Sample>(frame, colourChannels, true);
+  const auto channels = static_cast<size_t>(colourChannels) + 1;
+  std::vector<float> samples(stored.size());
+  for (size_t i = 0; i < stored.size(); i += channels) {
+    const float alpha = static_cast<float>(stored[i + channels - 1]) / scale;
+    for (size_t c = 0; c + 1 < channels; ++c) {
+      samples[i + c] = static_cast<float>(stored[i + c]) / scale * alpha;
+    }
+    samples[i + channels - 1] = alpha;
+  }
+  return samples;
+}
+
 // Whether every pixel's B, G and R hold the same bits, so that one channel keeps them all.
 template <class Sample>
 bool AllGrey(const hostkit::Frame& frame) {
@@ -638,6 +656,24 @@ void WriteImage(const std::string& writePath, const std::string& targetPath,
   const auto writePixels = [&](OIIO::ImageOutput& output, const OIIO::ImageSpec& imageSpec) {
     const bool alpha = imageSpec.alpha_channel >= 0;
     const int colourChannels = imageSpec.nchannels - (alpha ? 1 : 0);
+    // OpenEXR holds associated alpha only, and its writer takes the samples as they come.
+    if (alpha && std::string_view(output.format_name()) == "openexr" &&
+        (attributes == nullptr || !attributes->associatedAlpha)) {
+      std::vector<float> samples;
+      switch (depth) {
+        case SampleDepth::Uint8:
+          samples = AssociatedSamples<uint8_t>(frame, colourChannels, 255.0f);
+          break;
+        case SampleDepth::Uint16:
+          samples = AssociatedSamples<uint16_t>(frame, colourChannels, 65535.0f);
+          break;
+        case SampleDepth::Half:
+        case SampleDepth::Float:
+          samples = AssociatedSamples<float>(frame, colourChannels, 1.0f);
+          break;
+      }
+      return output.write_image(OIIO::TypeDesc::FLOAT, samples.data());
+    }
     switch (depth) {
       case SampleDepth::Uint8:
         return output.write_image(OIIO::TypeDesc::UINT8,
