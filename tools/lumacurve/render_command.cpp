@@ -499,7 +499,9 @@ int Render(const RenderRequest& request, const RenderPlan& planned, const std::s
   FrameSink sink;
   switch (plan.out.medium) {
     case Medium::Picture:
+      // One frame, in place once written.
       sink = MakePictureSink([path = request.output](int64_t) { return path; }, plan.depth);
+      sink.independent = true;
       break;
     case Medium::Sequence:
       sink = MakePictureSink(

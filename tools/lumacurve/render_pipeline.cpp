@@ -134,7 +134,8 @@ void ReadFrames(PipelineState& state, FrameSource& source, int64_t capacity) {
     }
     std::optional<MediaFrame> frame;
     try {
-      ThrowIfInterrupted();
+      // Past the source's last frame nothing is left to stop: the frames in hand are finished.
+      if (!source.total || index < *source.total) ThrowIfInterrupted();
       frame = source.next();
     } catch (...) {
       state.Fail(index, std::current_exception());
@@ -184,7 +185,9 @@ void RunPipeline(FrameSource& source, FrameSink& sink, const RenderFrame& render
   ReadFrames(state, source, workers + 2);
   threads.clear();
   if (state.failure) std::rethrow_exception(state.failure);
-  ThrowIfInterrupted();
+  // Frames that a sink writes each on its own are in place once written, so a signal that came
+  // after the last was read stops nothing; a sink that finishes the output stops before that.
+  if (!sink.independent) ThrowIfInterrupted();
   sink.finish();
 }
 
