@@ -67,6 +67,7 @@ TEST_F(MediaErrors, OneLineNamingWhatIsAtFault) {
       {"missing frame", "in.%04d.png out.%04d.png --frames 4-7", {"frame 6", "in.0006.png"}},
       {"bad frame list", "in.%04d.png out.%04d.png --frames 5-2", {"--frames", "5-2"}},
       {"sequence into one picture", "in.%04d.png out.png", {"out.png", "pattern"}},
+      {"missing still picture or video", "none.gif out.png", {"none.gif", "No such file"}},
       {"unknown codec", "in.mkv out.mkv --codec nonsense", {"--codec", "nonsense"}},
       {"codec the container lacks", "in.mkv out.mp4 --codec ffv1", {"mp4", "ffv1"}},
       {"stream the container lacks", "in.mkv out.mp4", {"mp4", "audio stream #1", "pcm_s16le"}},

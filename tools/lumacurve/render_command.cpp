@@ -6,8 +6,10 @@
 #include <hostkit/pixel_format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -101,6 +103,11 @@ void CheckMediaOptions(const RenderRequest& request, const RenderPlan& plan) {
   // One frame of a sequence or a video picked by --frames is one picture.
   const bool oneFrame =
       picksFrames && request.frames && ParseFrameList("--frames", *request.frames).size() == 1;
+  // A file that is not there says so before what its frames would be.
+  std::error_code error;
+  if (plan.in.medium == Medium::Video && !std::filesystem::exists(request.input, error)) {
+    Refuse("cannot read video \"" + request.input + "\": " + std::strerror(ENOENT));
+  }
   if (IsMultiFrame(plan.in.medium) && plan.out.medium == Medium::Picture && !oneFrame) {
     Refuse("the output \"" + request.output + "\" is one picture; for the frames of \"" +
            request.input +
