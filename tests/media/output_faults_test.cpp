@@ -63,8 +63,6 @@ TEST_F(OutputFaults, FileSizeLimitKeepsTheEarlierOutput) {
   struct Case {
     std::string output;
     std::string command;
-    // The SGI writer gives up at its first large write, so its file is cut short well before the
-    // limit, where the cause cannot be seen.
     std::string reason = "File too large";
   };
   const std::vector<Case> cases = {
@@ -72,8 +70,10 @@ TEST_F(OutputFaults, FileSizeLimitKeepsTheEarlierOutput) {
       {"out.jpg", "render card.png out.jpg"},
       {"out.exr", "render card.png out.exr"},
       {"out.tif", "render card.png out.tif"},
-      {"out.sgi", "render card.png out.sgi", "reads back cut short"},
-      {"out.bmp", "render card.png out.bmp", "reads back cut short"},
+      // The SGI, BMP and Targa writers seek past the limit and leave the file at its header.
+      {"out.sgi", "render card.png out.sgi"},
+      {"out.bmp", "render card.png out.bmp"},
+      {"out.tga", "render card.png out.tga"},
       {"out.raw", "render card.png out.raw"},
       {"out.0000.png", "render card.png out.mkv -q && $LC render out.mkv out.%04d.png -q"},
       {"plot.png", "plot plot.png"},

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
@@ -75,12 +76,15 @@ std::string WithPrinted(std::string why, StandardErrorCapture& capture) {
 }
 
 // Why a file was written short, when it can be seen afterwards: a file size limit reached or a
-// file system out of space; empty otherwise.
-std::string ShortfallCause(const std::string& writePath) {
+// file system out of space; empty otherwise. A limit below the picture's size in bytes at one
+// byte a pixel (pixelBytes) counts too: the uncompressed writers (Targa, SGI, BMP) seek past it
+// and leave their file at its header.
+std::string ShortfallCause(const std::string& writePath, uint64_t pixelBytes = 0) {
   struct stat status {};
   struct rlimit limit {};
   if (stat(writePath.c_str(), &status) == 0 && getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
-      limit.rlim_cur != RLIM_INFINITY && static_cast<rlim_t>(status.st_size) >= limit.rlim_cur) {
+      limit.rlim_cur != RLIM_INFINITY &&
+      (static_cast<rlim_t>(status.st_size) >= limit.rlim_cur || pixelBytes > limit.rlim_cur)) {
     return std::strerror(EFBIG);
   }
   const std::filesystem::path path(writePath);
@@ -705,11 +709,12 @@ void CheckWrittenImage(const std::string& writePath, const std::string& targetPa
                        int height) {
   // What the reader says of a cut file is about the reading; the cause is the one told.
   StandardErrorCapture capture(PrintsOnStandardError(targetPath));
+  const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
   auto input = OIIO::ImageInput::open(writePath);
   if (!input) {
     capture.Release();
     OIIO::geterror();
-    const std::string cause = ShortfallCause(writePath);
+    const std::string cause = ShortfallCause(writePath, pixels);
     throw WriteFailure(targetPath, cause.empty() ? "the file written reads back cut short" : cause);
   }
   const OIIO::ImageSpec imageSpec = input->spec_dimensions(0);
@@ -719,12 +724,12 @@ void CheckWrittenImage(const std::string& writePath, const std::string& targetPa
                                        std::to_string(imageSpec.height));
   }
   if (!DecodesInFull(writePath)) return;
-  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) *
-                              static_cast<size_t>(imageSpec.nchannels));
-  if (!input->read_image(0, 0, 0, imageSpec.nchannels, OIIO::TypeDesc::UINT8, pixels.data())) {
+  std::vector<uint8_t> samples(static_cast<size_t>(pixels) *
+                               static_cast<size_t>(imageSpec.nchannels));
+  if (!input->read_image(0, 0, 0, imageSpec.nchannels, OIIO::TypeDesc::UINT8, samples.data())) {
     capture.Release();
     input->geterror();
-    const std::string cause = ShortfallCause(writePath);
+    const std::string cause = ShortfallCause(writePath, pixels);
     throw WriteFailure(targetPath, cause.empty() ? "the file written reads back cut short" : cause);
   }
 }
