@@ -77,6 +77,8 @@ TEST_F(RenderErrors, OneLineNamingTheFaultAndNoOutput) {
       {"no equals sign", {"--set", "Soften"}, {"Soften", "KEY=VALUE"}},
       {"preset key", {"--preset", "{dir}/preset.json"}, {"preset.json", "\"Sharpen\""}},
       {"preset JSON", {"--preset", "{dir}/broken.json"}, {"broken.json", "JSON"}},
+      // The parser quotes the byte it stopped at, here a PNG's first.
+      {"preset that is a picture", {"--preset", "{dir}/in.png"}, {"in.png", "JSON", "'\\x89'"}},
       {"preset number beyond double", {"--preset", "{dir}/huge.json"}, {"huge.json", "1e999"}},
       {"keyframes under two keys",
        {"--preset", "{dir}/twice.json"},

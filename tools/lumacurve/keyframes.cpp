@@ -11,6 +11,7 @@
 #include "acv_curve.h"
 #include "input_checks.h"
 #include "param_setting.h"
+#include "printable_text.h"
 
 namespace lumacurve {
 namespace {
@@ -51,7 +52,8 @@ Keyframes ReadKeyframes(const std::string& presetPath, const hostkit::ParamModel
   try {
     preset = nlohmann::ordered_json::parse(file);
   } catch (const nlohmann::json::exception& error) {
-    throw std::runtime_error("preset \"" + presetPath + "\": not valid JSON: " + error.what());
+    throw std::runtime_error("preset \"" + presetPath +
+                             "\": not valid JSON: " + PrintableText(error.what()));
   }
   Keyframes keyframes;
   if (!preset.is_object() || !preset.contains("keyframes")) return keyframes;

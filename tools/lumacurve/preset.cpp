@@ -16,6 +16,7 @@
 #include "error_capture.h"
 #include "input_checks.h"
 #include "param_setting.h"
+#include "printable_text.h"
 
 namespace lumacurve {
 namespace {
@@ -60,7 +61,7 @@ void ApplyPreset(const std::string& path, const hostkit::ParamModel& model,
     preset = ParseNamingRepeats(file, repeated);
   } catch (const nlohmann::json::exception& error) {
     // Parse errors and numbers beyond a double alike.
-    throw PresetFailure(path, std::string("not valid JSON: ") + error.what());
+    throw PresetFailure(path, "not valid JSON: " + PrintableText(error.what()));
   }
   for (const std::string& name : repeated) {
     StandardErrorLine() << "lumacurve: warning: preset \"" << path << "\": \"" << name
