@@ -21,7 +21,8 @@ struct Interrupted {
 void WatchForInterruption();
 
 // While one lives, a signal is passed on to the thread that made it as well, so that a write of
-// that thread's blocked on a pipe that stopped draining returns.
+// that thread's blocked on a pipe that stopped draining returns. One thread's at a time: standard
+// output has one writer.
 class WritesWatched {
  public:
   WritesWatched();
