@@ -134,9 +134,9 @@ void ReadFrames(PipelineState& state, FrameSource& source, int64_t capacity) {
     }
     std::optional<MediaFrame> frame;
     try {
-      // Past the source's last frame nothing is left to stop: the frames in hand are finished.
-      if (!source.total || index < *source.total) ThrowIfInterrupted();
       frame = source.next();
+      // The source's end stops nothing: the frames in hand are finished.
+      if (frame) ThrowIfInterrupted();
     } catch (...) {
       state.Fail(index, std::current_exception());
       return;
