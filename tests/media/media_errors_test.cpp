@@ -23,6 +23,28 @@ namespace {
 
 using cli_test::RunResult;
 
+// Starts lumacurve with args, pipeEnds[slot] as its standard input (slot 0) or output (slot 1),
+// the other end closed in the child, and standard error written to errorsPath; 0 when it could
+// not start.
+pid_t StartLumacurve(std::vector<std::string> args, const int pipeEnds[2], int slot,
+                     const std::string& errorsPath) {
+  const std::string program = cli_test::BuildDir() + "/lumacurve";
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[slot], slot);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[1 - slot]);
+  posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return started == 0 ? pid : 0;
+}
+
 class MediaErrors : public cli_test::CliTest {
  protected:
   void SetUp() override {
@@ -160,23 +182,11 @@ TEST_F(MediaErrors, SignalStopsTheRenderAndRemovesTheOutput) {
     SCOPED_TRACE(strsignal(signalNumber));
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
-    const std::string program = cli_test::BuildDir() + "/lumacurve";
-    const std::string output = Path("out.mkv");
     const std::string errors = Path(".err");
-    std::vector<std::string> argvText = {program, "render",         "-",    output, "--raw-size",
-                                         "48x32", "--pixel-format", "Bgra", "-j",   "2"};
-    std::vector<char*> argv;
-    for (std::string& arg : argvText) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = StartLumacurve({"render", "-", Path("out.mkv"), "--raw-size", "48x32",
+                                      "--pixel-format", "Bgra", "-j", "2"},
+                                     pipeEnds, 0, errors);
+    ASSERT_GT(pid, 0);
     close(pipeEnds[0]);
     const std::vector<std::byte> frame(48 * 32 * 8, std::byte{0x40});
     ASSERT_EQ(write(pipeEnds[1], frame.data(), frame.size()), ssize_t(frame.size()));
@@ -212,20 +222,9 @@ TEST_F(MediaErrors, SignalStopsARenderWaitingOnAStalledOutputPipe) {
   Ok("ffmpeg -v error -f lavfi -i testsrc2=size=320x240:rate=25:duration=1 -c:v ffv1 big.mkv");
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
-  const std::string program = cli_test::BuildDir() + "/lumacurve";
-  const std::string input = Path("big.mkv");
-  std::vector<std::string> argvText = {program, "render", input, "-", "-q", "-j", "2"};
-  std::vector<char*> argv;
-  for (std::string& arg : argvText) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid =
+      StartLumacurve({"render", Path("big.mkv"), "-", "-q", "-j", "2"}, pipeEnds, 1, "/dev/null");
+  ASSERT_GT(pid, 0);
   close(pipeEnds[1]);
   // The render writes far more than the pipe holds: once the pipe is half full and a while has
   // passed, the render waits on it.
